@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/sfmt.h"
+#include "engine/sorting.h"
+
+namespace {
+
+// The pass step with the real pacing: every Update(1) should last 1 ms. Reports the median and the
+// 99th percentile of single steps next to the mean that the library measures.
+void BM_PassStep(benchmark::State& state) {
+  auto run = TSorting::Create("Bubblesort", 0, EOrders::Sorted, nullptr);
+  std::vector<double> ms;
+  ms.reserve(1 << 16);
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(run->Update(1));
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_PassStep)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// Filling a new run's array, per initial order (0 random .. 3 reversed) and element count.
+void BM_Fill(benchmark::State& state) {
+  const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
+  const auto n = static_cast<int32_t>(state.range(1));
+  SeedRandom(1);
+  for (auto _ : state) {
+    TIntArray a = TSorting::MakeElements(n, order);
+    benchmark::DoNotOptimize(a.begin());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Fill)
+    ->ArgNames({"order", "n"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1000000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)
+    ->ArgNames({"order", "n"})
+    ->ArgsProduct({{0, 1, 2, 3}, {100000000}})
+    ->Iterations(1)
+    ->Repetitions(3)  // the first touch of 400 MB varies with what the kernel has at hand
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Sfmt64(benchmark::State& state) {
+  TSfmt19937 generator;
+  generator.InitGenRand(4321);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(generator.Next64());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sfmt64);
+
+void BM_RandomInt(benchmark::State& state) {
+  SeedRandom(4321);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RandomInt(1000000, 1));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomInt);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BeginTimerResolution();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

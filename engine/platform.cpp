@@ -1,0 +1,95 @@
+#include "engine/platform.h"
+
+#include <pthread.h>
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+namespace {
+
+int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// How late the system wakes a sleeping thread, tracked as a running median per thread: each sleep
+// moves it a little towards the latest lateness.
+thread_local int64_t WakeLatencyNs = 0;
+constexpr int64_t LatencyStepNs = 2000;
+constexpr int64_t MaxLatencyNs = 200000;
+
+}  // namespace
+
+uint32_t MillisecondsSinceBoot() {
+  return static_cast<uint32_t>(NowNs() / 1000000);
+}
+
+void SleepOneMillisecond() {
+  // The sleep asks to be woken early by the usual lateness, so that it lasts 1 ms, not 1 ms plus
+  // the wake-up latency (about 40 us on a virtual machine, even with 1 us timer slack).
+  const int64_t wake = NowNs() + 1000000 - WakeLatencyNs;
+  const timespec until{static_cast<time_t>(wake / 1000000000),
+                       static_cast<long>(wake % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+  const int64_t late = NowNs() - wake;
+  if (late > WakeLatencyNs && WakeLatencyNs < MaxLatencyNs) {
+    WakeLatencyNs += LatencyStepNs;
+  } else if (late < WakeLatencyNs && WakeLatencyNs > 0) {
+    WakeLatencyNs -= LatencyStepNs;
+  }
+}
+
+namespace {
+
+// The default timer slack of a Linux thread is 50 us; prctl reports the current value.
+unsigned long PreviousTimerSlack = 0;
+
+void EndTimerResolution() {
+  if (PreviousTimerSlack != 0) prctl(PR_SET_TIMERSLACK, PreviousTimerSlack);
+}
+
+}  // namespace
+
+void BeginTimerResolution() {
+  const int previous = prctl(PR_GET_TIMERSLACK);
+  if (prctl(PR_SET_TIMERSLACK, 1UL) != 0) return;
+  if (PreviousTimerSlack == 0 && previous > 0) {
+    PreviousTimerSlack = static_cast<unsigned long>(previous);
+    std::atexit(EndTimerResolution);
+  }
+}
+
+struct TThread::TImpl {
+  pthread_t Handle{};
+  bool Held = true;
+};
+
+TThread::TThread(std::unique_ptr<TImpl> impl) : Impl_(std::move(impl)) {}
+
+std::unique_ptr<TThread> TThread::Create(TEntry entry, void* argument, size_t stackSize) {
+  pthread_attr_t attributes;
+  int error = pthread_attr_init(&attributes);
+  if (error == 0) {
+    error = pthread_attr_setstacksize(&attributes, stackSize);
+    auto impl = std::make_unique<TImpl>();
+    if (error == 0) error = pthread_create(&impl->Handle, &attributes, entry, argument);
+    pthread_attr_destroy(&attributes);
+    if (error == 0) return std::unique_ptr<TThread>(new TThread(std::move(impl)));
+  }
+  throw std::system_error(error, std::generic_category(), "worker thread");
+}
+
+TThread::~TThread() {
+  if (Impl_->Held) pthread_detach(Impl_->Handle);
+}
+
+void TThread::WaitFor() {
+  if (!Impl_->Held) return;
+  pthread_join(Impl_->Handle, nullptr);
+  Impl_->Held = false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The few operating-system services the program needs: a millisecond clock, a 1 ms sleep, the
+// request for 1 ms timer resolution, and a worker thread.
+
+// Milliseconds since the system started, in 32 bits (wraps after about 49.7 days).
+uint32_t MillisecondsSinceBoot();
+
+// Sleeps for one millisecond; with the timer resolution requested this lasts about 1 ms.
+void SleepOneMillisecond();
+
+// Asks the system for 1 ms timer resolution for this process. On Linux that is the timer slack
+// of the calling thread, which threads created later inherit, so it is called on the main thread
+// before any worker exists. The previous value is restored when the process exits.
+void BeginTimerResolution();
+
+// A thread running entry(argument). The entry owns its argument. A thread that is neither waited
+// for nor released is released when its handle is destroyed.
+class TThread {
+ public:
+  using TEntry = void* (*)(void* argument);
+
+  // Room for the recursive algorithms at the largest element counts.
+  static constexpr size_t WorkerStackSize = size_t{64} << 20;
+
+  // Throws std::system_error when the thread cannot be created; the entry then never runs.
+  static std::unique_ptr<TThread> Create(TEntry entry, void* argument,
+                                         size_t stackSize = WorkerStackSize);
+
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+  ~TThread();
+
+  // Waits until the thread has ended and releases it. Never called by the thread itself.
+  void WaitFor();
+
+ private:
+  struct TImpl;
+  explicit TThread(std::unique_ptr<TImpl> impl);
+  std::unique_ptr<TImpl> Impl_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/shared_words.h"
+
+class wxFrame;
+class TThread;
+
+// The initial order of a run's array. The window passes the index of its order list, whose
+// entries stand in this order; any other value is kept as it is (and gives an array of zeros).
+class EOrders {
+ public:
+  static const EOrders Random;           // independent random values
+  static const EOrders Sorted;           // ascending
+  static const EOrders AlmostSorted;     // ascending with random displacements
+  static const EOrders ReverselySorted;  // descending
+
+  constexpr EOrders() = default;
+  static constexpr EOrders Create(int32_t value) {
+    EOrders order;
+    order.Value_ = value;
+    return order;
+  }
+  constexpr int32_t Get() const { return Value_; }
+
+ private:
+  int32_t Value_ = 0;
+};
+
+inline constexpr EOrders EOrders::Random = EOrders::Create(0);
+inline constexpr EOrders EOrders::Sorted = EOrders::Create(1);
+inline constexpr EOrders EOrders::AlmostSorted = EOrders::Create(2);
+inline constexpr EOrders EOrders::ReverselySorted = EOrders::Create(3);
+
+// One sort of one array by one algorithm. The window creates a run for every start, starts it,
+// polls it on its timer and stops it; the algorithm, on the run's worker thread, sorts A in place,
+// writes the markers L and R and calls Update at every step.
+//
+// Threads: A, L, R, the running flag and the details flag are the words the worker and the window
+// share, each read and written whole (relaxed). The worker clears the running flag with release
+// and IsRunning reads it with acquire, so a window that sees a stopped run copies the final array.
+class TSorting : public std::enable_shared_from_this<TSorting> {
+ public:
+  static constexpr int FPS = 50;  // view refreshes per second; the window's timer is 1000 / FPS ms
+
+  // Called at every step on the worker, before Update returns: level 1 is a pass step, 2 a detail
+  // step; paced says whether the step is to take its 1 ms (level 1, or details shown).
+  using TPacer = std::function<void(uint8_t level, bool paced)>;
+
+  // Seeds the random service from the millisecond clock and makes the n elements (n >= 0), all
+  // within 0..n-1, in the given order; the markers start at -1. Nothing is started. Throws
+  // std::bad_alloc when the array cannot be allocated.
+  static std::shared_ptr<TSorting> Create(const std::string& name, int32_t n, EOrders order,
+                                          wxFrame* frame);
+  // The n elements in the given order, drawn from the random service as it is seeded.
+  static TIntArray MakeElements(int32_t n, EOrders order);
+
+  TSorting() = default;
+  TSorting(const TSorting&) = delete;
+  TSorting& operator=(const TSorting&) = delete;
+  ~TSorting();
+
+  // Starts the worker, which runs the algorithm named at creation. Does nothing while running.
+  // Throws std::system_error when no thread can be created; the run is then stopped.
+  void Start();
+  // Ends the run. On the worker this only clears the running flag; on any other thread it also
+  // waits until the worker has returned. Does nothing when the run is not running.
+  void Stop();
+  // Whether detail steps are paced; takes effect at the worker's next step.
+  void ShowDetails(int32_t show) { Details_.store(show, std::memory_order_relaxed); }
+  int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
+
+  // One step of the algorithm, on the worker: the pacer (by default a 1 ms sleep when paced), then
+  // whether the run is still running, read after the pause so that a stop during it counts here.
+  uint8_t Update(uint8_t level) {
+    const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
+    Pacer_(level, paced);
+    return Running_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+  }
+
+  // Replaces the default pacer; set before Start. Tests record the steps with it.
+  void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }
+  static void DefaultPacer(uint8_t level, bool paced);
+
+  TIntArray A;  // the elements; the length never changes after Create
+  TWord L{0};   // left marker: a position in A, -1 for none
+  TWord R{0};   // right marker
+
+ private:
+  std::string Algorithm_;
+  [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
+  std::atomic<int32_t> Details_{0};
+  std::atomic<int32_t> Running_{0};
+  std::unique_ptr<TThread> Thread_;  // the GUI thread's; the worker never touches it
+  TPacer Pacer_ = DefaultPacer;
+};

@@ -1,0 +1,49 @@
+#include "engine/sorting_algorithm.h"
+
+#include <cstdio>
+
+namespace {
+
+// The run whose worker the calling thread is, set for the life of the worker's entry.
+thread_local const TSorting* WorkerRun = nullptr;
+
+TAlgorithmEntry TestAlgorithm{};
+
+}  // namespace
+
+std::unique_ptr<TSortingAlgorithm> CreateAlgorithm(std::string_view name) {
+  for (const TAlgorithmEntry& entry : Algorithms) {
+    if (entry.Name == name) return entry.Create != nullptr ? entry.Create() : nullptr;
+  }
+  if (TestAlgorithm.Create != nullptr && TestAlgorithm.Name == name) return TestAlgorithm.Create();
+  return nullptr;
+}
+
+void RegisterAlgorithmForTesting(std::string_view name,
+                                 std::unique_ptr<TSortingAlgorithm> (*create)()) {
+  TestAlgorithm = {name, create};
+}
+
+int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) {
+  std::unique_ptr<TSortingAlgorithm> algorithm = CreateAlgorithm(name);
+  if (algorithm == nullptr) {
+    std::fputs("Da ist was kaputt.", stderr);
+    std::fflush(stderr);
+  } else {
+    algorithm->Run(run);
+  }
+  run.Stop();
+  return 0;
+}
+
+void* TSortingAlgorithm::RunAlgorithmThreaded(void* argument) {
+  std::unique_ptr<TWorkerArgument> worker(static_cast<TWorkerArgument*>(argument));
+  WorkerRun = worker->Run.get();
+  RunAlgorithm(worker->Name, *worker->Run);
+  WorkerRun = nullptr;
+  return nullptr;
+}
+
+bool TSortingAlgorithm::IsWorkerOf(const TSorting& run) {
+  return WorkerRun == &run;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/sorting.h"
+
+// The base of all sorting algorithms, and the bridge from a run to them: the worker's entry, the
+// registry that finds the algorithm for a name, and the exchange every algorithm uses.
+//
+// Step protocol: before each step the algorithm writes the markers L and R with the positions the
+// step concerns, then calls run.Update(1) (a pass step: a pass, sweep, partition, merge) or
+// run.Update(2) (a detail step: a comparison or move inside it). When a step returns 0 the run has
+// been stopped: the algorithm writes nothing more and returns from every method that takes steps,
+// each telling its caller through its result.
+class TSortingAlgorithm {
+ public:
+  virtual ~TSortingAlgorithm() = default;
+
+  // Runs the algorithm registered under name (compared exactly) on the calling thread, then stops
+  // the run, whatever happened. An unknown name writes "Da ist was kaputt." to standard error.
+  static int32_t RunAlgorithm(const std::string& name, TSorting& run);
+  // The worker thread's entry; argument is a TWorkerArgument, which the worker owns.
+  static void* RunAlgorithmThreaded(void* argument);
+  // Whether the calling thread is the worker of run.
+  static bool IsWorkerOf(const TSorting& run);
+
+  // Sorts run.A in place into ascending order, or returns early when the run is stopped.
+  virtual int32_t Run(TSorting& run) = 0;
+
+  // Exchanges values[i] and values[j]; touches neither the markers nor the steps.
+  static int32_t Swap_(TIntArray& values, int32_t i, int32_t j) {
+    const int32_t v = values[i];
+    values[i] = values[j];
+    values[j] = v;
+    return 0;
+  }
+};
+
+// What the worker holds while it runs: the algorithm name and the run itself.
+struct TWorkerArgument {
+  std::string Name;
+  std::shared_ptr<TSorting> Run;
+};
+
+// One registry entry: a name of the window's algorithm list and the factory of its class.
+struct TAlgorithmEntry {
+  std::string_view Name;
+  std::unique_ptr<TSortingAlgorithm> (*Create)();
+};
+
+// The registered algorithms, in the order in which names are compared.
+extern const std::array<TAlgorithmEntry, 13> Algorithms;
+
+// A new instance of the algorithm registered under name, or null.
+std::unique_ptr<TSortingAlgorithm> CreateAlgorithm(std::string_view name);
+
+// Tests of the run itself add an algorithm of their own under a name outside the list. Called
+// before any run starts; the name is looked up after the registered ones.
+void RegisterAlgorithmForTesting(std::string_view name,
+                                 std::unique_ptr<TSortingAlgorithm> (*create)());

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Tauschwerk need: only those
+# that are missing, without questions.
+set -euo pipefail
+
+packages=(
+  g++ make cmake ninja-build           # the build
+  clang-14 libclang-rt-14-dev          # the second compiler and its sanitizer runtimes
+  googletest libgtest-dev libgmock-dev # tests
+  libbenchmark-dev                     # benchmarks
+  libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
+  xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

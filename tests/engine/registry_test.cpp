@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/sorting_algorithm.h"
+#include "run_harness.h"
+
+namespace {
+
+TEST(Registry, ListsTheThirteenNamesInOrder) {
+  const char* expected[] = {"Bozosort",     "Stoogesort",    "Slowsort",      "Bubblesort",
+                            "Cocktailsort", "Selectionsort", "Insertionsort", "Partitsort",
+                            "Shearsort",    "Mergesort",     "Shellsort",     "Quicksort",
+                            "Heapsort"};
+  ASSERT_EQ(Algorithms.size(), std::size(expected));
+  for (size_t i = 0; i < Algorithms.size(); ++i)
+    EXPECT_EQ(Algorithms[i].Name, expected[i]);
+}
+
+// Names with no algorithm: the run ends at once, untouched, with a note on standard error.
+TEST(Registry, ANameWithoutAnAlgorithmEndsTheRunAtOnce) {
+  const std::string names[] = {"AVLSort",     "",           "bubblesort", " Bubblesort",
+                               "Bubblesort ", "Heapsort\n", "Unbekannt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE("name \"" + name + "\"");
+    ASSERT_EQ(CreateAlgorithm(name), nullptr);
+    auto run = MakeRun(name, {2, 0, 1});
+    testing::internal::CaptureStderr();
+    RunUntilStopped(*run);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Da ist was kaputt.");
+    EXPECT_EQ(Values(run->A), (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(run->L, -1);
+    EXPECT_EQ(run->R, -1);
+  }
+}
+
+TEST(Registry, SwapExchangesTwoElements) {
+  TIntArray a(3);
+  a[0] = 7;
+  a[1] = 8;
+  a[2] = 9;
+  TSortingAlgorithm::Swap_(a, 0, 2);
+  EXPECT_EQ(Values(a), (std::vector<int32_t>{9, 8, 7}));
+  TSortingAlgorithm::Swap_(a, 1, 1);
+  EXPECT_EQ(Values(a), (std::vector<int32_t>{9, 8, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "run_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+std::ostream& operator<<(std::ostream& out, const TStep& step) {
+  return out << (step.Level == 1   ? "pass"
+                 : step.Level == 2 ? "detail"
+                                   : "level?")
+             << "(" << step.L << ", " << step.R << ")";
+}
+
+std::vector<int32_t> Values(const TIntArray& a) {
+  return {a.begin(), a.end()};
+}
+
+std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int32_t>& values) {
+  auto run = TSorting::Create(name, static_cast<int32_t>(values.size()), EOrders::Sorted, nullptr);
+  for (size_t i = 0; i < values.size(); ++i)
+    run->A[i] = values[i];
+  return run;
+}
+
+void RunUntilStopped(TSorting& run) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  run.Start();
+  while (run.IsRunning()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the run did not end within a minute";
+      run.Stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values, size_t stopAt) {
+  auto run = MakeRun(name, values);
+  TRecordedRun result;
+  TSorting* r = run.get();
+  std::atomic<bool> stopWanted{false};
+  // At step stopAt the worker waits in its pacer until the test thread has stopped the run, as
+  // the window's Stop button would, so that very step returns 0. The test thread's Stop waits for
+  // the worker to end, after which everything the worker wrote can be read.
+  run->SetPacer([&result, &stopWanted, r, stopAt](uint8_t level, bool) {
+    result.Steps.push_back({level, r->L, r->R});
+    if (result.Steps.size() == stopAt) {
+      result.AtStop = Values(r->A);
+      stopWanted.store(true, std::memory_order_release);
+      while (r->IsRunning())
+        std::this_thread::yield();
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  run->Start();
+  while (run->IsRunning()) {
+    if (stopWanted.load(std::memory_order_acquire)) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the run did not end within a minute";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  run->Stop();
+  result.Final = Values(run->A);
+  result.L = run->L;
+  result.R = run->R;
+  return result;
+}

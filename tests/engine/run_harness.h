@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/sorting.h"
+
+// One step as the pacer saw it: the level and the markers at that moment.
+struct TStep {
+  int Level;
+  int32_t L;
+  int32_t R;
+  friend bool operator==(const TStep&, const TStep&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const TStep& step);
+
+inline TStep Pass(int32_t l, int32_t r) {
+  return {1, l, r};
+}
+inline TStep Detail(int32_t l, int32_t r) {
+  return {2, l, r};
+}
+
+std::vector<int32_t> Values(const TIntArray& a);
+
+// What a recorded run left behind.
+struct TRecordedRun {
+  std::vector<TStep> Steps;    // every step the algorithm took
+  std::vector<int32_t> Final;  // the array after the run
+  int32_t L = 0;               // the markers after the run
+  int32_t R = 0;
+  std::vector<int32_t> AtStop;  // the array at the step that saw the stop
+};
+
+// Runs the algorithm called name over values on a real worker, with a pacer that records every
+// step and never sleeps, and waits until the run has ended. With stopAt = k > 0 the pacer stops
+// the run from the worker at step k, so that step is the first to return 0.
+TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values,
+                       size_t stopAt = 0);
+
+// Starts run and waits until it is no longer running (at most a minute, then the test fails and
+// the run is stopped).
+void RunUntilStopped(TSorting& run);
+
+// A run of the algorithm called name over values, not started, markers at -1.
+std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int32_t>& values);

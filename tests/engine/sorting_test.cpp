@@ -1,0 +1,278 @@
+#include "engine/sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <semaphore>
+#include <thread>
+
+#include <sys/resource.h>
+
+#include "engine/random.h"
+#include "engine/sorting_algorithm.h"
+#include "run_harness.h"
+
+namespace {
+
+TEST(Orders, ConstantsAndValues) {
+  EXPECT_EQ(EOrders::Random.Get(), 0);
+  EXPECT_EQ(EOrders::Sorted.Get(), 1);
+  EXPECT_EQ(EOrders::AlmostSorted.Get(), 2);
+  EXPECT_EQ(EOrders::ReverselySorted.Get(), 3);
+  EXPECT_EQ(EOrders().Get(), 0);
+  EXPECT_EQ(EOrders::Create(-4).Get(), -4);  // kept as it is
+  EXPECT_EQ(EOrders::Create(17).Get(), 17);
+}
+
+TEST(MakeElements, EveryOrderStaysWithinRange) {
+  SeedRandom(5);
+  for (int32_t order = -1; order <= 4; ++order) {
+    for (int32_t n : {0, 1, 2, 3, 10, 1000}) {
+      const std::vector<int32_t> a = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+      ASSERT_EQ(a.size(), static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_GE(a[i], 0) << order << " " << n;
+        ASSERT_LT(a[i], n) << order << " " << n;
+        if (order == 1) {
+          EXPECT_EQ(a[i], i);
+        } else if (order == 3) {
+          EXPECT_EQ(a[i], n - 1 - i);
+        } else if (order < 0 || order > 3) {
+          EXPECT_EQ(a[i], 0);
+        }
+      }
+    }
+  }
+}
+
+TEST(MakeElements, RandomDrawsEachValueIndependently) {
+  SeedRandom(11);
+  std::map<std::vector<int32_t>, int> pairs;
+  for (int i = 0; i < 400; ++i)
+    ++pairs[Values(TSorting::MakeElements(2, EOrders::Random))];
+  EXPECT_EQ(pairs.size(), 4u);  // [0, 0], [0, 1], [1, 0] and [1, 1]
+
+  // One draw per element: the same seed gives RandomInt(n, 1) - 1 for each element in turn.
+  SeedRandom(12);
+  const std::vector<int32_t> a = Values(TSorting::MakeElements(1000, EOrders::Random));
+  SeedRandom(12);
+  for (int32_t i = 0; i < 1000; ++i)
+    ASSERT_EQ(a[i], RandomInt(1000, 1) - 1) << i;
+}
+
+// Almost sorted: each element is displaced from its position by the sum of a geometric number of
+// additions (mean 3, none with probability 1/4), each uniform between n / 100 and 1. Away from the
+// ends, where clamping plays no part, the displacements show the range of one addition.
+TEST(MakeElements, AlmostSortedAdditionsFollowTheElementCount) {
+  struct TCase {
+    int32_t N;
+    double Unmoved;       // share of elements left in place
+    double Displacement;  // mean distance from the position
+  };
+  // n = 50: additions of 0 or 1; n = 150: always 1; n = 1000: 1..10.
+  const TCase cases[] = {{50, 0.25 / (1 - 0.75 * 0.5), 1.5}, {150, 0.25, 3.0}, {1000, 0.25, 16.5}};
+  for (const TCase& c : cases) {
+    int count = 0;
+    int unmoved = 0;
+    double distance = 0;
+    for (int32_t seed = 1; count < 60000; ++seed) {
+      SeedRandom(seed);
+      const std::vector<int32_t> a = Values(TSorting::MakeElements(c.N, EOrders::AlmostSorted));
+      const int32_t margin = c.N / 5;
+      for (int32_t i = margin; i < c.N - margin; ++i) {
+        ++count;
+        unmoved += a[i] == i;
+        distance += std::abs(a[i] - i);
+      }
+    }
+    EXPECT_NEAR(static_cast<double>(unmoved) / count, c.Unmoved, 0.01) << c.N;
+    EXPECT_NEAR(distance / count, c.Displacement, c.Displacement * 0.03) << c.N;
+  }
+}
+
+TEST(Create, MakesAStoppedRunWithMarkersAtMinusOne) {
+  for (int32_t order = 0; order <= 3; ++order) {
+    for (int32_t n : {0, 1}) {
+      auto run = TSorting::Create("Bubblesort", n, EOrders::Create(order), nullptr);
+      EXPECT_EQ(Values(run->A), std::vector<int32_t>(static_cast<size_t>(n), 0));
+      EXPECT_EQ(run->L, -1);
+      EXPECT_EQ(run->R, -1);
+      EXPECT_EQ(run->IsRunning(), 0);
+    }
+  }
+  auto run = TSorting::Create("Bubblesort", 500, EOrders::ReverselySorted, nullptr);
+  EXPECT_EQ(run->A.size(), 500u);
+  EXPECT_EQ(run->A[0], 499);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAUSCHWERK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TAUSCHWERK_SANITIZED 1
+#endif
+#endif
+
+#ifndef TAUSCHWERK_SANITIZED
+// Exits with 0 when a run too large for a 256 MiB address space throws std::bad_alloc and a small
+// run can still be made afterwards.
+void CreateBeyondTheMemoryLimit() {
+  const rlimit limit{256u << 20, 256u << 20};
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    TSorting::Create("Bubblesort", 99999999, EOrders::Random, nullptr);
+  } catch (const std::bad_alloc&) {
+    auto run = TSorting::Create("Bubblesort", 1000, EOrders::Random, nullptr);
+    std::exit(run->A.size() == 1000 ? 0 : 2);
+  }
+  std::exit(1);
+}
+#endif
+
+TEST(Create, ReportsAnArrayThatCannotBeAllocated) {
+#ifdef TAUSCHWERK_SANITIZED
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CreateBeyondTheMemoryLimit(), testing::ExitedWithCode(0), "");
+#endif
+}
+
+// An algorithm of the tests' own: pass steps until the run is stopped, or until it has taken
+// Limit steps and ends by itself.
+std::atomic<int> ProbeRuns{0};
+std::atomic<int> ProbeReturns{0};
+std::atomic<int> ProbeLimit{1 << 30};
+
+class TProbe : public TSortingAlgorithm {
+ public:
+  int32_t Run(TSorting& run) override {
+    ProbeRuns.fetch_add(1);
+    for (int i = 0; i < ProbeLimit.load() && run.Update(i % 2 == 0 ? 1 : 2); ++i) {
+      run.L = i;
+    }
+    ProbeReturns.fetch_add(1);
+    return 0;
+  }
+};
+
+class RunLifecycle : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterAlgorithmForTesting(
+        "Probe", []() -> std::unique_ptr<TSortingAlgorithm> { return std::make_unique<TProbe>(); });
+  }
+  void SetUp() override {
+    ProbeRuns = 0;
+    ProbeReturns = 0;
+    ProbeLimit = 1 << 30;
+  }
+  // A run of the probe whose steps take no time.
+  static std::shared_ptr<TSorting> MakeProbeRun() {
+    auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+    run->SetPacer([](uint8_t, bool) { std::this_thread::yield(); });
+    return run;
+  }
+};
+
+TEST_F(RunLifecycle, StopFromTheWindowWaitsForTheWorker) {
+  auto run = MakeProbeRun();
+  run->Start();
+  EXPECT_EQ(run->IsRunning(), 1);
+  run->Start();  // already running: no second worker
+  while (run->L < 100)
+    std::this_thread::yield();
+  run->Stop();
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(ProbeReturns.load(), 1);  // the worker has returned
+  EXPECT_EQ(ProbeRuns.load(), 1);
+  const int32_t l = run->L;
+  run->Stop();  // not running: nothing happens
+  EXPECT_EQ(run->L, l);
+}
+
+TEST_F(RunLifecycle, AWorkerThatEndsByItselfStopsTheRun) {
+  ProbeLimit = 5;
+  auto run = MakeProbeRun();
+  RunUntilStopped(*run);
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(run->L, 4);
+  run->Stop();  // the worker stopped the run already: returns without waiting
+  run->Stop();
+  EXPECT_EQ(ProbeRuns.load(), 1);
+  // Dropping the run releases the thread it may still hold.
+}
+
+TEST_F(RunLifecycle, AStoppedRunCanBeStartedAgain) {
+  ProbeLimit = 3;
+  auto run = MakeProbeRun();
+  RunUntilStopped(*run);
+  RunUntilStopped(*run);
+  EXPECT_EQ(ProbeRuns.load(), 2);
+}
+
+TEST_F(RunLifecycle, DetailsTakeEffectAtTheNextStep) {
+  auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+  std::vector<std::pair<int, bool>> steps;  // read only after the worker has ended
+  std::binary_semaphore reachedThird{0};
+  std::binary_semaphore toggled{0};
+  run->SetPacer([&](uint8_t level, bool paced) {
+    steps.emplace_back(level, paced);
+    if (steps.size() == 3) {
+      reachedThird.release();
+      toggled.acquire();
+    }
+  });
+  run->Start();
+  reachedThird.acquire();
+  run->ShowDetails(1);
+  toggled.release();
+  while (run->L < 7)
+    std::this_thread::yield();
+  run->Stop();
+  ASSERT_GE(steps.size(), 8u);
+  // Pass steps are always paced; detail steps once details are shown.
+  const std::vector<std::pair<int, bool>> expected = {{1, true}, {2, false}, {1, true}, {2, true},
+                                                      {1, true}, {2, true},  {1, true}, {2, true}};
+  EXPECT_EQ(std::vector(steps.begin(), steps.begin() + 8), expected);
+}
+
+TEST_F(RunLifecycle, UpdateReportsTheRunningFlagAndPacing) {
+  auto run = TSorting::Create("Probe", 0, EOrders::Sorted, nullptr);
+  std::vector<std::pair<int, bool>> seen;
+  run->SetPacer([&](uint8_t level, bool paced) { seen.emplace_back(level, paced); });
+  // Not started, or stopped: every step reports that the run is over.
+  EXPECT_EQ(run->Update(1), 0);
+  EXPECT_EQ(run->Update(2), 0);
+  run->ShowDetails(1);
+  EXPECT_EQ(run->Update(2), 0);
+  EXPECT_EQ(run->Update(3), 0);  // any level but 1 counts as a detail step
+  run->ShowDetails(0);
+  EXPECT_EQ(run->Update(3), 0);
+  const std::vector<std::pair<int, bool>> expected = {
+      {1, true}, {2, false}, {2, true}, {3, true}, {3, false}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RunLifecycle, ARunThatNeverStartedStopsWithoutWaiting) {
+  auto run = TSorting::Create("Probe", 10, EOrders::Random, nullptr);
+  run->Stop();
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(ProbeRuns.load(), 0);
+}
+
+TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
+  // With the real 1 ms pacing the window's Stop is seen within a step.
+  auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+  run->Start();
+  while (run->L < 3)
+    std::this_thread::yield();
+  run->Stop();
+  EXPECT_EQ(ProbeReturns.load(), 1);
+}
+
+}  // namespace
