@@ -1,18 +1,30 @@
+#include "algorithms/exchange_sorts.h"
+#include "algorithms/heapsort.h"
+#include "algorithms/selection_insertion_sorts.h"
 #include "engine/sorting_algorithm.h"
 
+namespace {
+
+template <class TAlgorithm>
+std::unique_ptr<TSortingAlgorithm> Make() {
+  return std::make_unique<TAlgorithm>();
+}
+
+}  // namespace
+
 // The algorithm list of the window without its last entry, "AVLSort", which has no algorithm.
-const std::array<TAlgorithmEntry, 13> Algorithms = {{
+constinit const std::array<TAlgorithmEntry, 13> Algorithms = {{
     {"Bozosort", nullptr},
     {"Stoogesort", nullptr},
     {"Slowsort", nullptr},
-    {"Bubblesort", nullptr},
-    {"Cocktailsort", nullptr},
-    {"Selectionsort", nullptr},
-    {"Insertionsort", nullptr},
+    {"Bubblesort", &Make<TBubblesort>},
+    {"Cocktailsort", &Make<TCocktailsort>},
+    {"Selectionsort", &Make<TSelectionsort>},
+    {"Insertionsort", &Make<TInsertionsort>},
     {"Partitsort", nullptr},
     {"Shearsort", nullptr},
     {"Mergesort", nullptr},
-    {"Shellsort", nullptr},
+    {"Shellsort", &Make<TShellsort>},
     {"Quicksort", nullptr},
-    {"Heapsort", nullptr},
+    {"Heapsort", &Make<THeapsort>},
 }};

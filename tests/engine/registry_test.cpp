@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
+#include "algorithms/exchange_sorts.h"
+#include "algorithms/heapsort.h"
+#include "algorithms/selection_insertion_sorts.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
 
@@ -17,10 +22,26 @@ TEST(Registry, ListsTheThirteenNamesInOrder) {
     EXPECT_EQ(Algorithms[i].Name, expected[i]);
 }
 
+TEST(Registry, EachNameCreatesANewInstanceOfItsClass) {
+  const std::pair<std::string, std::type_index> classes[] = {
+      {"Bubblesort", typeid(TBubblesort)},       {"Cocktailsort", typeid(TCocktailsort)},
+      {"Selectionsort", typeid(TSelectionsort)}, {"Insertionsort", typeid(TInsertionsort)},
+      {"Shellsort", typeid(TShellsort)},         {"Heapsort", typeid(THeapsort)},
+  };
+  for (const auto& [name, type] : classes) {
+    const auto first = CreateAlgorithm(name);
+    const auto second = CreateAlgorithm(name);
+    ASSERT_NE(first, nullptr) << name;
+    const TSortingAlgorithm& algorithm = *first;
+    EXPECT_EQ(std::type_index(typeid(algorithm)), type) << name;
+    EXPECT_NE(first, second) << name;
+  }
+}
+
 // Names with no algorithm: the run ends at once, untouched, with a note on standard error.
 TEST(Registry, ANameWithoutAnAlgorithmEndsTheRunAtOnce) {
   const std::string names[] = {"AVLSort",     "",           "bubblesort", " Bubblesort",
-                               "Bubblesort ", "Heapsort\n", "Unbekannt"};
+                               "Bubblesort ", "Heapsort\n", "HEAPSORT",   "Unbekannt"};
   for (const std::string& name : names) {
     SCOPED_TRACE("name \"" + name + "\"");
     ASSERT_EQ(CreateAlgorithm(name), nullptr);

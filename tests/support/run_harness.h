@@ -46,3 +46,6 @@ void RunUntilStopped(TSorting& run);
 
 // A run of the algorithm called name over values, not started, markers at -1.
 std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int32_t>& values);
+
+// The array after the algorithm called name has sorted values on a worker without pacing.
+std::vector<int32_t> SortOnWorker(const std::string& name, const std::vector<int32_t>& values);

@@ -70,3 +70,10 @@ TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& valu
   result.R = run->R;
   return result;
 }
+
+std::vector<int32_t> SortOnWorker(const std::string& name, const std::vector<int32_t>& values) {
+  auto run = MakeRun(name, values);
+  run->SetPacer([](uint8_t, bool) {});
+  RunUntilStopped(*run);
+  return Values(run->A);
+}

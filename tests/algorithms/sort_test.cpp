@@ -1,0 +1,133 @@
+// What every algorithm must do whatever its schedule: sort any input into the same values in
+// ascending order, and, stopped at any step, return at once and leave the values complete.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/sorting_algorithm.h"
+#include "run_harness.h"
+
+namespace {
+
+// The registered algorithms that sort by themselves (Bozosort only sorts by chance).
+std::vector<std::string> SortingAlgorithms() {
+  std::vector<std::string> names;
+  for (const TAlgorithmEntry& entry : Algorithms) {
+    if (entry.Create != nullptr && entry.Name != "Bozosort") names.emplace_back(entry.Name);
+  }
+  return names;
+}
+
+// The largest element count each algorithm is tried with.
+int32_t LargestCount(const std::string& name) {
+  return name == "Stoogesort" || name == "Slowsort" ? 100 : 1000;
+}
+
+std::vector<int32_t> Ascending(std::vector<int32_t> values) {
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::string Show(const std::vector<int32_t>& values) {
+  std::string text;
+  for (int32_t v : values)
+    text += (text.empty() ? "" : ", ") + std::to_string(v);
+  return "[" + text + "]";
+}
+
+class EveryAlgorithm : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryAlgorithm, SortsEveryOrderAndCount) {
+  const std::string& name = GetParam();
+  for (int32_t order = 0; order <= 3; ++order) {
+    for (int32_t n : {0, 1, 2, 3, 4, 5, 7, 10, 100, 1000}) {
+      if (n > LargestCount(name)) continue;
+      SeedRandom(n * 4 + order);
+      const std::vector<int32_t> input = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+      ASSERT_EQ(SortOnWorker(name, input), Ascending(input)) << "order " << order << ", n " << n;
+    }
+  }
+}
+
+TEST_P(EveryAlgorithm, SortsManyDuplicates) {
+  const std::string& name = GetParam();
+  SeedRandom(77);
+  for (int32_t n : {6, 10, 64, 100, 1000}) {
+    if (n > LargestCount(name)) continue;
+    for (int32_t distinct : {1, 2, 3}) {
+      std::vector<int32_t> input;
+      for (int32_t i = 0; i < n; ++i)
+        input.push_back(RandomInt(0, distinct - 1));
+      ASSERT_EQ(SortOnWorker(name, input), Ascending(input)) << Show(input);
+    }
+  }
+}
+
+// What an algorithm may still do after the step that saw the stop.
+struct TAfterStop {
+  bool PassStepAfterHeapBuild = false;  // Heapsort reports a stop in its build at one more step
+  int ArrayWrites = 0;                  // positions written after the stop; -1 for any number
+};
+
+TAfterStop AfterStop(const std::string& name) {
+  if (name == "Heapsort") return {true, 0};
+  if (name == "Insertionsort" || name == "Shellsort") return {false, 1};  // the held value
+  if (name == "Mergesort") return {false, -1};  // the rest of the merged range is copied back
+  return {};
+}
+
+TEST_P(EveryAlgorithm, StopsAtEveryStep) {
+  const std::string& name = GetParam();
+  const TAfterStop allowed = AfterStop(name);
+  const std::vector<int32_t> inputs[] = {
+      {1, 0}, {3, 2, 1, 0}, {2, 0, 1, 1, 3}, {5, 1, 4, 1, 5, 9, 2, 6}};
+  for (const std::vector<int32_t>& input : inputs) {
+    const TRecordedRun full = RecordRun(name, input);
+    for (size_t k = 1; k <= full.Steps.size(); ++k) {
+      SCOPED_TRACE(Show(input) + " stopped at step " + std::to_string(k));
+      const TRecordedRun stopped = RecordRun(name, input, k);
+      std::vector<TStep> expected(full.Steps.begin(), full.Steps.begin() + static_cast<long>(k));
+      const bool inBuild = std::none_of(expected.begin(), expected.end(),
+                                        [](const TStep& s) { return s.Level == 1; });
+      if (allowed.PassStepAfterHeapBuild && inBuild && input.size() >= 2) {
+        expected.push_back(Pass(expected.back().L, expected.back().R));
+      }
+      ASSERT_EQ(stopped.Steps, expected);
+      // No marker is written after the stop.
+      EXPECT_EQ(stopped.L, expected.back().L);
+      EXPECT_EQ(stopped.R, expected.back().R);
+      // Every value is still there, as often as before.
+      EXPECT_EQ(Ascending(stopped.Final), Ascending(input)) << Show(stopped.Final);
+      size_t written = 0;
+      for (size_t i = 0; i < input.size(); ++i)
+        written += stopped.Final[i] != stopped.AtStop[i];
+      if (allowed.ArrayWrites >= 0) {
+        EXPECT_LE(written, static_cast<size_t>(allowed.ArrayWrites)) << Show(stopped.Final);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, EveryAlgorithm, testing::ValuesIn(SortingAlgorithms()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+TEST(StoppedInsertion, PutsTheHeldValueBack) {
+  // Stopped at the second shift of the value 1: without the held value put back the array would
+  // read 2, 3, 3, 0.
+  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 5).Final, (std::vector<int32_t>{2, 1, 3, 0}));
+  // Stopped at the pass step or the first shift's step, nothing has moved yet.
+  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 3).Final, (std::vector<int32_t>{2, 3, 1, 0}));
+  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 4).Final, (std::vector<int32_t>{2, 3, 1, 0}));
+  // Shellsort on 1, 2, 0 (gap 1), stopped at the second shift of 0: 1, 2, 2 without the fix.
+  EXPECT_EQ(RecordRun("Shellsort", {1, 2, 0}, 4).Final, (std::vector<int32_t>{1, 0, 2}));
+  EXPECT_EQ(RecordRun("Shellsort", {1, 2, 0}, 3).Final, (std::vector<int32_t>{1, 2, 0}));
+}
+
+}  // namespace
