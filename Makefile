@@ -23,6 +23,7 @@ test: deps
 
 bench: build
 	build/release/bench/engine_bench
+	build/release/bench/algorithms_bench
 
 deps:
 	@scripts/install-deps.sh
