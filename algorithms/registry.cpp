@@ -1,6 +1,9 @@
 #include "algorithms/exchange_sorts.h"
 #include "algorithms/heapsort.h"
+#include "algorithms/merge_quick_sorts.h"
 #include "algorithms/selection_insertion_sorts.h"
+#include "algorithms/shearsort.h"
+#include "algorithms/slow_sorts.h"
 #include "engine/sorting_algorithm.h"
 
 namespace {
@@ -14,17 +17,17 @@ std::unique_ptr<TSortingAlgorithm> Make() {
 
 // The algorithm list of the window without its last entry, "AVLSort", which has no algorithm.
 constinit const std::array<TAlgorithmEntry, 13> Algorithms = {{
-    {"Bozosort", nullptr},
-    {"Stoogesort", nullptr},
-    {"Slowsort", nullptr},
+    {"Bozosort", &Make<TBozosort>},
+    {"Stoogesort", &Make<TStoogesort>},
+    {"Slowsort", &Make<TSlowsort>},
     {"Bubblesort", &Make<TBubblesort>},
     {"Cocktailsort", &Make<TCocktailsort>},
     {"Selectionsort", &Make<TSelectionsort>},
     {"Insertionsort", &Make<TInsertionsort>},
-    {"Partitsort", nullptr},
-    {"Shearsort", nullptr},
-    {"Mergesort", nullptr},
+    {"Partitsort", &Make<TPartitsort>},
+    {"Shearsort", &Make<TShearsort>},
+    {"Mergesort", &Make<TMergesort>},
     {"Shellsort", &Make<TShellsort>},
-    {"Quicksort", nullptr},
+    {"Quicksort", &Make<TQuicksort>},
     {"Heapsort", &Make<THeapsort>},
 }};

@@ -24,8 +24,9 @@ class TThread {
  public:
   using TEntry = void* (*)(void* argument);
 
-  // Room for the recursive algorithms at the largest element counts.
-  static constexpr size_t WorkerStackSize = size_t{64} << 20;
+  // The usual Linux default, set here so that it does not depend on the user's stack limit. The
+  // recursive algorithms need about 10 KiB of it at a million elements.
+  static constexpr size_t WorkerStackSize = size_t{8} << 20;
 
   // Throws std::system_error when the thread cannot be created; the entry then never runs.
   static std::unique_ptr<TThread> Create(TEntry entry, void* argument,

@@ -1,6 +1,7 @@
 #include "engine/sorting_algorithm.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -30,7 +31,14 @@ int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) 
     std::fputs("Da ist was kaputt.", stderr);
     std::fflush(stderr);
   } else {
-    algorithm->Run(run);
+    // An algorithm that cannot get its working memory (Mergesort's buffer at the largest counts)
+    // ends the run instead of the program.
+    try {
+      algorithm->Run(run);
+    } catch (const std::exception& error) {
+      std::fputs(error.what(), stderr);
+      std::fflush(stderr);
+    }
   }
   run.Stop();
   return 0;

@@ -21,7 +21,8 @@ class TSortingAlgorithm {
   virtual ~TSortingAlgorithm() = default;
 
   // Runs the algorithm registered under name (compared exactly) on the calling thread, then stops
-  // the run, whatever happened. An unknown name writes "Da ist was kaputt." to standard error.
+  // the run, whatever happened. An unknown name writes "Da ist was kaputt." to standard error, an
+  // algorithm that throws (no memory for its buffer) the error's message.
   static int32_t RunAlgorithm(const std::string& name, TSorting& run);
   // The worker thread's entry; argument is a TWorkerArgument, which the worker owns.
   static void* RunAlgorithmThreaded(void* argument);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "algorithms/selection_insertion_sorts.h"
+#include "algorithms/shearsort.h"
 #include "run_harness.h"
 
 namespace {
@@ -158,6 +160,130 @@ const TScheduleCase Heapsort[] = {
      0},
 };
 INSTANTIATE_TEST_SUITE_P(Heapsort, Schedule, testing::ValuesIn(Heapsort));
+
+const TScheduleCase MergeAndQuickSorts[] = {
+    {"Mergesort",
+     {1, 0},
+     {Pass(0, 1), Detail(0, 1), Detail(0, 2), Detail(0, -1), Detail(1, -1)},
+     {0, 1},
+     1,
+     -1},
+    {"Mergesort", {0}, {}, {0}, -1, -1},
+    {"Mergesort", {}, {}, {}, -1, -1},
+    // Of two equal candidates the left one goes first: markers (0, 1) then (1, 1), not (0, 2).
+    {"Mergesort",
+     {1, 1},
+     {Pass(0, 1), Detail(0, 1), Detail(1, 1), Detail(0, -1), Detail(1, -1)},
+     {1, 1},
+     1,
+     -1},
+    {"Quicksort", {1, 0}, {Pass(0, 1), Detail(0, 1)}, {0, 1}, 1, 0},
+    {"Quicksort",
+     {3, 2, 1, 0},
+     {Pass(0, 3), Detail(0, 3), Detail(1, 2), Pass(0, 1), Detail(0, 1), Pass(2, 3), Detail(2, 3)},
+     {0, 1, 2, 3},
+     3,
+     1},
+    {"Quicksort", {0}, {}, {0}, -1, -1},
+    {"Quicksort", {}, {}, {}, -1, -1},
+    // Sorted: the middle element is the pivot and every partition ends after one detail step.
+    {"Quicksort",
+     {0, 1, 2, 3, 4},
+     {Pass(0, 4), Detail(0, 4), Pass(0, 1), Detail(0, 1), Pass(3, 4), Detail(3, 4)},
+     {0, 1, 2, 3, 4},
+     4,
+     2},
+    {"Partitsort", {1, 0}, {Pass(0, 1), Detail(1, 1)}, {0, 1}, 1, 1},
+    {"Partitsort",
+     {0, 1, 2},
+     {Pass(0, 2), Detail(1, 2), Detail(2, 2), Pass(0, 1), Detail(1, 1), Pass(0, 1), Detail(1, 1)},
+     {0, 1, 2},
+     1,
+     1},
+    {"Partitsort", {0}, {}, {0}, -1, -1},
+    {"Partitsort", {}, {}, {}, -1, -1},
+};
+INSTANTIATE_TEST_SUITE_P(MergeAndQuickSorts, Schedule, testing::ValuesIn(MergeAndQuickSorts));
+
+const TScheduleCase Shearsort[] = {
+    {"Shearsort", {0}, {Pass(-1, -1), Pass(-1, -1), Pass(-1, -1), Pass(-1, -1)}, {0}, -1, -1},
+    {"Shearsort", {}, {}, {}, -1, -1},
+    // One row of three: the first row phase sorts it, the column phase compares nothing, the
+    // final row phase repeats the row sweeps without exchanges.
+    {"Shearsort",
+     {2, 1, 0},
+     {Pass(-1, -1), Pass(-1, -1), Detail(-1, -1), Pass(-1, -1), Detail(-1, -1), Pass(-1, -1),
+      Detail(-1, -1), Pass(-1, -1), Pass(-1, -1), Detail(-1, -1), Pass(-1, -1), Detail(-1, -1),
+      Pass(-1, -1), Detail(-1, -1)},
+     {0, 1, 2},
+     -1,
+     -1},
+};
+INSTANTIATE_TEST_SUITE_P(Shearsort, Schedule, testing::ValuesIn(Shearsort));
+
+const TScheduleCase SlowSorts[] = {
+    {"Bozosort", {0, 1, 2}, {}, {0, 1, 2}, -1, -1},
+    {"Bozosort", {3, 3}, {}, {3, 3}, -1, -1},
+    {"Bozosort", {0}, {}, {0}, -1, -1},
+    {"Bozosort", {}, {}, {}, -1, -1},
+    {"Stoogesort", {0}, {Detail(-1, -1), Pass(0, 0)}, {0}, 0, 0},
+    {"Stoogesort", {1, 0}, {Detail(-1, -1), Pass(0, 1)}, {0, 1}, 0, 1},
+    {"Stoogesort",
+     {2, 0, 1},
+     {Detail(-1, -1), Pass(0, 2), Detail(0, 1), Detail(0, 1), Pass(0, 1), Detail(1, 2),
+      Detail(1, 2), Pass(1, 2), Detail(0, 1), Detail(0, 1), Pass(0, 1)},
+     {0, 1, 2},
+     0,
+     1},
+    {"Stoogesort", {}, {}, {}, -1, -1},
+    // Only a strictly smaller right element is exchanged.
+    {"Stoogesort", {1, 1}, {Detail(-1, -1), Pass(0, 1)}, {1, 1}, 0, 1},
+    {"Slowsort", {}, {}, {}, -1, 2},
+    {"Slowsort", {0}, {}, {0}, -1, 2},
+    {"Slowsort", {1, 0}, {Pass(-1, 2), Detail(1, 2)}, {0, 1}, 1, 3},
+    {"Slowsort",
+     {2, 0, 1},
+     {Pass(-1, 2), Detail(1, 2), Detail(2, 2), Pass(-1, 3), Detail(1, 3), Detail(2, 3)},
+     {0, 1, 2},
+     2,
+     4},
+};
+INSTANTIATE_TEST_SUITE_P(SlowSorts, Schedule, testing::ValuesIn(SlowSorts));
+
+TEST(ShearsortGrid, ShapesAndPhases) {
+  struct TCase {
+    int32_t N, Rows, Cols, Phases;
+  };
+  const TCase cases[] = {{1, 1, 1, 1},
+                         {2, 1, 2, 1},
+                         {3, 1, 3, 1},
+                         {4, 2, 2, 2},
+                         {7, 1, 7, 1},
+                         {10, 2, 5, 2},
+                         {50, 5, 10, 3},
+                         {100, 10, 10, 4},
+                         {500, 20, 25, 5},
+                         {1000, 25, 40, 5},
+                         {1000000, 1000, 1000, 10},
+                         {99999999, 9999, 10001, 14}};
+  for (const TCase& c : cases) {
+    const TShearsort::TGrid grid = TShearsort::Grid(c.N);
+    EXPECT_EQ(grid.Rows, c.Rows) << c.N;
+    EXPECT_EQ(grid.Cols, c.Cols) << c.N;
+    EXPECT_EQ(grid.Phases, c.Phases) << c.N;
+  }
+}
+
+TEST(Shearsort, FourElementsTakeTwelvePassAndTenDetailSteps) {
+  const TRecordedRun run = RecordRun("Shearsort", {3, 2, 1, 0});
+  EXPECT_EQ(std::count(run.Steps.begin(), run.Steps.end(), Pass(-1, -1)), 12);
+  EXPECT_EQ(std::count(run.Steps.begin(), run.Steps.end(), Detail(-1, -1)), 10);
+  EXPECT_EQ(run.Final, (std::vector<int32_t>{0, 1, 2, 3}));
+  // After the first row phase (phase step, two sweeps, two compare-exchanges) row 1 descends;
+  // the last change is the final phase's: 0, 1, 3, 2 becomes 0, 1, 2, 3.
+  EXPECT_EQ(RecordRun("Shearsort", {3, 2, 1, 0}, 6).Final, (std::vector<int32_t>{2, 3, 1, 0}));
+  EXPECT_EQ(RecordRun("Shearsort", {3, 2, 1, 0}, 21).Final, (std::vector<int32_t>{0, 1, 3, 2}));
+}
 
 TEST(ShellsortGaps, FollowTheSinglePrecisionConstant) {
   auto gaps = [](int32_t n) {

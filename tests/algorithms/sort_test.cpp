@@ -118,6 +118,69 @@ INSTANTIATE_TEST_SUITE_P(Registered, EveryAlgorithm, testing::ValuesIn(SortingAl
                            return info.param;
                          });
 
+// A stop deep in a large run's recursion returns through every level: the steps end at the stop,
+// and neither the array nor the markers change afterwards.
+TEST(DeepStop, ReturnsThroughEveryLevel) {
+  struct TCase {
+    const char* Name;
+    int32_t N;
+    size_t StopAt;
+  };
+  const TCase cases[] = {{"Quicksort", 1000, 3000},  {"Mergesort", 1000, 5000},
+                         {"Partitsort", 1000, 4000}, {"Stoogesort", 60, 20000},
+                         {"Heapsort", 1000, 6000},   {"Shearsort", 1000, 9000},
+                         {"Slowsort", 100, 3000}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SeedRandom(c.N);
+    const std::vector<int32_t> input = Values(TSorting::MakeElements(c.N, EOrders::Random));
+    const TRecordedRun run = RecordRun(c.Name, input, c.StopAt);
+    ASSERT_EQ(run.Steps.size(), c.StopAt);
+    EXPECT_EQ(run.L, run.Steps.back().L);
+    EXPECT_EQ(run.R, run.Steps.back().R);
+    if (std::string(c.Name) != "Mergesort") {
+      EXPECT_EQ(run.Final, run.AtStop);
+    }
+    EXPECT_EQ(Ascending(run.Final), Ascending(input));
+  }
+}
+
+TEST(StoppedMerge, CopiesTheRestBack) {
+  // Stopped before position 1 is copied back, 1, 0 would read 0, 0.
+  EXPECT_EQ(RecordRun("Mergesort", {1, 0}, 5).Final, (std::vector<int32_t>{0, 1}));
+  // Stopped during the merge itself the array is untouched.
+  EXPECT_EQ(RecordRun("Mergesort", {1, 0}, 3).Final, (std::vector<int32_t>{1, 0}));
+}
+
+// Bozosort exchanges the pairs the random service draws, one pass step each, until the array is
+// in order.
+TEST(Bozosort, ExchangesDrawnPairsUntilInOrder) {
+  for (int32_t seed : {1, 2, 3, 4}) {
+    const TRecordedRun run = RecordRun("Bozosort", {1, 0}, 0, seed);
+    SeedRandom(seed);
+    std::vector<TStep> expected;
+    int32_t l = 0;
+    int32_t r = 0;
+    while (l == r) {
+      l = RandomInt(0, 1);
+      r = RandomInt(0, 1);
+      expected.push_back(Pass(l, r));
+    }
+    EXPECT_EQ(run.Steps, expected) << seed;
+    EXPECT_EQ(run.Final, (std::vector<int32_t>{0, 1}));
+  }
+  for (int32_t n = 2; n <= 5; ++n) {
+    SeedRandom(n);
+    const std::vector<int32_t> input = Values(TSorting::MakeElements(n, EOrders::ReverselySorted));
+    const TRecordedRun run = RecordRun("Bozosort", input, 0, 100 + n);
+    EXPECT_EQ(run.Final, Ascending(input)) << n;
+    for (const TStep& step : run.Steps) {
+      ASSERT_EQ(step.Level, 1);
+      ASSERT_TRUE(step.L >= 0 && step.L < n && step.R >= 0 && step.R < n) << step;
+    }
+  }
+}
+
 TEST(StoppedInsertion, PutsTheHeldValueBack) {
   // Stopped at the second shift of the value 1: without the held value put back the array would
   // read 2, 3, 3, 0.

@@ -6,7 +6,10 @@
 
 #include "algorithms/exchange_sorts.h"
 #include "algorithms/heapsort.h"
+#include "algorithms/merge_quick_sorts.h"
 #include "algorithms/selection_insertion_sorts.h"
+#include "algorithms/shearsort.h"
+#include "algorithms/slow_sorts.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
 
@@ -24,10 +27,15 @@ TEST(Registry, ListsTheThirteenNamesInOrder) {
 
 TEST(Registry, EachNameCreatesANewInstanceOfItsClass) {
   const std::pair<std::string, std::type_index> classes[] = {
-      {"Bubblesort", typeid(TBubblesort)},       {"Cocktailsort", typeid(TCocktailsort)},
-      {"Selectionsort", typeid(TSelectionsort)}, {"Insertionsort", typeid(TInsertionsort)},
-      {"Shellsort", typeid(TShellsort)},         {"Heapsort", typeid(THeapsort)},
+      {"Bozosort", typeid(TBozosort)},           {"Stoogesort", typeid(TStoogesort)},
+      {"Slowsort", typeid(TSlowsort)},           {"Bubblesort", typeid(TBubblesort)},
+      {"Cocktailsort", typeid(TCocktailsort)},   {"Selectionsort", typeid(TSelectionsort)},
+      {"Insertionsort", typeid(TInsertionsort)}, {"Partitsort", typeid(TPartitsort)},
+      {"Shearsort", typeid(TShearsort)},         {"Mergesort", typeid(TMergesort)},
+      {"Shellsort", typeid(TShellsort)},         {"Quicksort", typeid(TQuicksort)},
+      {"Heapsort", typeid(THeapsort)},
   };
+  ASSERT_EQ(std::size(classes), Algorithms.size());
   for (const auto& [name, type] : classes) {
     const auto first = CreateAlgorithm(name);
     const auto second = CreateAlgorithm(name);

@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
+#include "sanitizers.h"
 
 namespace {
 
@@ -108,14 +109,6 @@ TEST(Create, MakesAStoppedRunWithMarkersAtMinusOne) {
   EXPECT_EQ(run->A.size(), 500u);
   EXPECT_EQ(run->A[0], 499);
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TAUSCHWERK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TAUSCHWERK_SANITIZED 1
-#endif
-#endif
 
 #ifndef TAUSCHWERK_SANITIZED
 // Exits with 0 when a run too large for a 256 MiB address space throws std::bad_alloc and a small

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/random.h"
+
 std::ostream& operator<<(std::ostream& out, const TStep& step) {
   return out << (step.Level == 1   ? "pass"
                  : step.Level == 2 ? "detail"
@@ -37,8 +39,10 @@ void RunUntilStopped(TSorting& run) {
   }
 }
 
-TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values, size_t stopAt) {
+TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values, size_t stopAt,
+                       std::optional<int32_t> seed) {
   auto run = MakeRun(name, values);
+  if (seed) SeedRandom(*seed);
   TRecordedRun result;
   TSorting* r = run.get();
   std::atomic<bool> stopWanted{false};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ struct TRecordedRun {
 // Runs the algorithm called name over values on a real worker, with a pacer that records every
 // step and never sleeps, and waits until the run has ended. With stopAt = k > 0 the pacer stops
 // the run from the worker at step k, so that step is the first to return 0.
+// With a seed, the random service is seeded with it after the run is made (Bozosort).
 TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values,
-                       size_t stopAt = 0);
+                       size_t stopAt = 0, std::optional<int32_t> seed = std::nullopt);
 
 // Starts run and waits until it is no longer running (at most a minute, then the test fails and
 // the run is stopped).
