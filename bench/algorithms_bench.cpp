@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "algorithms/selection_insertion_sorts.h"
+#include "algorithms/shearsort.h"
 #include "engine/random.h"
 #include "engine/sorting.h"
 
@@ -112,6 +113,106 @@ void PlainHeapsort(std::vector<int32_t>& a) {
   }
 }
 
+void MergeRek(std::vector<int32_t>& a, std::vector<int32_t>& b, int32_t lo, int32_t hi) {
+  if (hi <= lo) return;
+  const int32_t mid = (lo + hi) / 2;
+  MergeRek(a, b, lo, mid);
+  MergeRek(a, b, mid + 1, hi);
+  int32_t i = lo;
+  int32_t j = mid + 1;
+  for (int32_t k = lo; k <= hi; ++k) {
+    if (i > mid || (j <= hi && a[i] > a[j])) {
+      b[k] = a[j++];
+    } else {
+      b[k] = a[i++];
+    }
+  }
+  for (int32_t x = lo; x <= hi; ++x)
+    a[x] = b[x];
+}
+
+void PlainMergesort(std::vector<int32_t>& a) {
+  std::vector<int32_t> b(a.size());
+  MergeRek(a, b, 0, static_cast<int32_t>(a.size()) - 1);
+}
+
+void QuickRek(std::vector<int32_t>& a, int32_t lo, int32_t hi) {
+  if (lo >= hi) return;
+  int32_t p = a[lo + (hi - lo) / 2];
+  if (a[lo] > p && a[hi] > p) p = std::min(a[lo], a[hi]);
+  if (a[lo] < p && a[hi] < p) p = std::max(a[lo], a[hi]);
+  int32_t l = lo;
+  int32_t r = hi;
+  while (l <= r) {
+    while (a[l] < p)
+      ++l;
+    while (a[r] > p)
+      --r;
+    if (l <= r) std::swap(a[l++], a[r--]);
+  }
+  QuickRek(a, lo, r);
+  QuickRek(a, l, hi);
+}
+
+void PlainQuicksort(std::vector<int32_t>& a) {
+  QuickRek(a, 0, static_cast<int32_t>(a.size()) - 1);
+}
+
+int32_t PartitPass(std::vector<int32_t>& a, int32_t lo, int32_t hi, int32_t mode) {
+  for (;;) {
+    if (lo >= hi) return -1;
+    const int32_t h = (hi - lo + 1) / 2;
+    for (int32_t upper = lo + h; upper <= hi; ++upper) {
+      if (a[upper - h] > a[upper]) std::swap(a[upper - h], a[upper]);
+    }
+    if (mode == 0) return hi - h;
+    if (mode == 1) {
+      hi -= h;
+    } else {
+      lo = hi - h + 1;
+    }
+  }
+}
+
+void PlainPartitsort(std::vector<int32_t>& a) {
+  const auto n = static_cast<int32_t>(a.size());
+  for (int32_t i = 0; i <= n / 2; ++i) {
+    const int32_t m = PartitPass(a, i, n - 1 - i, 0);
+    if (m == 0) return;
+    PartitPass(a, i, m, 1);
+    PartitPass(a, m + 1, n - 1 - i, 2);
+  }
+}
+
+void Oet(std::vector<int32_t>& a, int32_t from, int32_t to, int32_t stride, bool ascending) {
+  for (int32_t i = from; i <= to - stride; i += 2 * stride) {
+    if ((a[i] > a[i + stride]) == ascending) std::swap(a[i], a[i + stride]);
+  }
+}
+
+void PlainShearsort(std::vector<int32_t>& a) {
+  const auto n = static_cast<int32_t>(a.size());
+  const TShearsort::TGrid grid = TShearsort::Grid(n);
+  const int32_t rows = grid.Rows;
+  const int32_t cols = grid.Cols;
+  for (int32_t phase = 0; phase < grid.Phases; ++phase) {
+    for (int32_t k = 1; k <= cols; ++k) {
+      for (int32_t row = 0; row < rows; ++row) {
+        Oet(a, row * cols + k % 2, row * cols + cols - 1, 1, row % 2 == 0);
+      }
+    }
+    for (int32_t k = 1; k <= rows; ++k) {
+      for (int32_t j = 0; j < cols; ++j)
+        Oet(a, j + (k % 2) * cols, n - cols + j, cols, true);
+    }
+  }
+  for (int32_t k = 1; k <= cols; ++k) {
+    for (int32_t row = 0; row < rows; ++row) {
+      Oet(a, row * cols + k % 2, row * cols + cols - 1, 1, true);
+    }
+  }
+}
+
 #define ALGORITHM_PAIR(Algorithm, ...)                                \
   BENCHMARK_CAPTURE(Instrumented, Algorithm, std::string(#Algorithm)) \
       ->Arg(10000) __VA_ARGS__->Unit(benchmark::kMillisecond)         \
@@ -124,5 +225,11 @@ ALGORITHM_PAIR(Bubblesort);
 ALGORITHM_PAIR(Insertionsort);
 ALGORITHM_PAIR(Shellsort, ->Arg(1000000));
 ALGORITHM_PAIR(Heapsort, ->Arg(1000000));
+ALGORITHM_PAIR(Mergesort, ->Arg(1000000));
+ALGORITHM_PAIR(Quicksort, ->Arg(1000000));
+// Partitsort makes about 3 n^2 / 8 comparisons: 4e11 at a million elements, hours of work.
+ALGORITHM_PAIR(Partitsort);
+// Shearsort makes about 1e10 compare-exchanges at a million elements: one sort of each.
+ALGORITHM_PAIR(Shearsort, ->Arg(1000000)->Iterations(1));
 
 }  // namespace
