@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -61,6 +62,26 @@ TEST(Registry, ANameWithoutAnAlgorithmEndsTheRunAtOnce) {
     EXPECT_EQ(run->L, -1);
     EXPECT_EQ(run->R, -1);
   }
+}
+
+class TThrower : public TSortingAlgorithm {
+ public:
+  int32_t Run(TSorting& run) override {
+    run.L = 5;
+    throw std::bad_alloc();
+  }
+};
+
+TEST(Registry, AnAlgorithmThatThrowsEndsOnlyTheRun) {
+  RegisterAlgorithmForTesting("Thrower", []() -> std::unique_ptr<TSortingAlgorithm> {
+    return std::make_unique<TThrower>();
+  });
+  auto run = MakeRun("Thrower", {1, 0});
+  testing::internal::CaptureStderr();
+  RunUntilStopped(*run);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "std::bad_alloc");
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(run->L, 5);
 }
 
 TEST(Registry, SwapExchangesTwoElements) {
