@@ -2,9 +2,10 @@
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
 #            and UndefinedBehaviorSanitizer, and the engine tests with ThreadSanitizer.
 # make bench: the benchmarks.
+# make screenshot: docs/screenshot.png, the window in the middle of a sort.
 
 SHELL := /bin/bash
-.PHONY: run test bench build deps clean
+.PHONY: run test bench screenshot build deps clean
 
 run: build
 	@scripts/run.sh
@@ -24,6 +25,9 @@ test: deps
 bench: build
 	build/release/bench/engine_bench
 	build/release/bench/algorithms_bench
+
+screenshot: build
+	scripts/screenshot.sh
 
 deps:
 	@scripts/install-deps.sh

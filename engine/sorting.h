@@ -73,6 +73,7 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   void Stop();
   // Whether detail steps are paced; takes effect at the worker's next step.
   void ShowDetails(int32_t show) { Details_.store(show, std::memory_order_relaxed); }
+  int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
 
   // One step of the algorithm, on the worker: the pacer (by default a 1 ms sleep when paced), then

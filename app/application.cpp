@@ -1,0 +1,80 @@
+#include "app/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/platform.h"
+#include "ui/main_frame_controller.h"
+
+namespace {
+
+bool FirstInit = true;
+bool InitCalled = false;
+bool CommandLineRejected = false;
+
+}  // namespace
+
+void TApplication::ClaimOnce() {
+  if (!FirstInit) throw std::runtime_error("Application can exist only once");
+  FirstInit = false;
+}
+
+bool TApplication::OnInit() {
+  InitCalled = true;
+  if (!wxApp::OnInit()) return false;
+  ClaimOnce();
+  auto* frame = new TMainFrameController();
+  frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
+  Yield(false);
+  frame->Show(true);
+  return true;
+}
+
+int TApplication::OnExit() {
+  std::exit(0);
+}
+
+void TApplication::OnUnhandledException() {
+  ReportUnhandledError();
+}
+
+bool TApplication::OnExceptionInMainLoop() {
+  ReportUnhandledError();
+}
+
+bool TApplication::OnCmdLineError(wxCmdLineParser& parser) {
+  CommandLineRejected = true;
+  return wxApp::OnCmdLineError(parser);
+}
+
+void ReportUnhandledError() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    std::fputs(error.what(), stderr);
+  } catch (...) {
+    std::fputs("Unbekannter Fehler", stderr);
+  }
+  std::fflush(stderr);
+  std::exit(-1);
+}
+
+int RunTauschwerk(int argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    std::fputs("Tauschwerk braucht eine grafische Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist "
+               "gesetzt.\n",
+               stderr);
+    return 1;
+  }
+  BeginTimerResolution();
+  // Debian's wxWidgets draws OpenGL through GLX only, so under Wayland GTK must use X11.
+  setenv("GDK_BACKEND", "x11", 0);
+  // Made once and never destroyed; wxEntry returns only when OnInit has failed.
+  wxApp::SetInstance(new TApplication());
+  wxEntry(argc, argv);
+  // Back here only when OnInit returned false (help shown: status 0), or when wxWidgets could not
+  // start at all or rejected the command line (status 1).
+  return !InitCalled || CommandLineRejected ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The program as a user meets it, on a virtual display: start it, sort with the keyboard, look at
+# the screen, close the window. Run by ctest under xvfb-run.
+# Usage: end_to_end.sh TAUSCHWERK CLOSE-WINDOW OUTPUT-DIRECTORY
+set -euo pipefail
+binary=$1
+close_window=$2
+out=$3
+mkdir -p "$out"
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/../../scripts/window.sh"
+
+# Starts the program and sets window to its main window.
+start() {
+  "$binary" 2>"$out/stderr.txt" &
+  pid=$!
+  window=$(wait_for_window) || fail "no window appeared"
+  sleep 0.5
+}
+
+# Closes the window as its close button would and expects exit status 0.
+close() {
+  "$close_window" "$window"
+  local status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+}
+
+# 1. Bubblesort on 50 random elements, chosen with the keyboard: the algorithm list has the focus,
+#    Tab leads to the element count; Alt+S presses "Start".
+start
+xdotool key Down Down Down
+xdotool key Tab ctrl+a
+xdotool type 50
+xdotool key alt+s
+sleep 2  # 50 passes of 1 ms and the ticks of 20 ms: long over
+import -window root "$out/sorted.png"
+
+# Below the control row (whose texts have dark pixels too) the dark squares rise from left to
+# right: for every column that holds one, the highest dark pixel lies no lower than in the columns
+# to its left.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+convert "$out/sorted.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" txt:- | awk -F'[,: ]+' '
+  /#323232/ { x = $1 + 0; y = $2 + 0; if (!(x in top) || y < top[x]) top[x] = y; dark++ }
+  /#E60000/ { red++ }
+  END {
+    last = 100000
+    for (x = 0; x < 4096; x++) {
+      if (!(x in top)) continue
+      if (top[x] > last) { print "falls at x " x; exit 1 }
+      last = top[x]
+    }
+    if (dark < 9 * 20) { print "only " dark " dark pixels"; exit 1 }
+    if (red < 10) { print "no marker arrow"; exit 1 }
+  }' || fail "the screen does not show a sorted array"
+close
+if grep -q "Da ist was kaputt." "$out/stderr.txt"; then fail "unexpected error output"; fi
+
+# 2. Closing during a sort (Bozosort on 10000 elements never ends by itself) stops it and ends
+#    the program with status 0.
+start
+xdotool key alt+s
+sleep 0.5
+close
+# 3. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
+"$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
+"$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"
+echo "end to end: passed"

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "gui_harness.h"
+#include "ui/panel_canvas.h"
+
+namespace {
+
+bool ExitWanted = false;
+
+// The application of the GUI tests: the windows under test are made by the tests themselves,
+// and a request to leave the main loop is only noted.
+class TTestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+  void ExitMainLoop() override { ExitWanted = true; }
+  // With no main loop running, wxWidgets would end the process here.
+  void Exit() override { ExitWanted = true; }
+};
+
+// A failed wxWidgets assertion fails the test instead of opening a box that nobody closes.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& cond,
+                  const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "wxWidgets assertion " << cond.utf8_string() << " in " << function.utf8_string() << ": "
+      << message.utf8_string();
+}
+
+}  // namespace
+
+bool ExitRequested() {
+  return ExitWanted;
+}
+void ResetExitRequested() {
+  ExitWanted = false;
+}
+
+void Pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  do {
+    loop->DispatchTimeout(5);
+    loop->YieldFor(wxEVT_CATEGORY_ALL);
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    loop->DispatchTimeout(5);
+    loop->YieldFor(wxEVT_CATEGORY_ALL);
+  }
+  return true;
+}
+
+void TTestFrame::ShowSnapshot(const std::vector<int32_t>& values, int32_t l, int32_t r) {
+  TIntArray a(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    a[i] = values[i];
+  RefreshArray(a, l, r);
+  RepaintPanels_();
+  PaintPanelCanvas->Update();
+  ArrowPanelCanvas->Update();
+  Pump(std::chrono::milliseconds(20));
+}
+
+void GuiTest::SetUp() {
+  ResetExitRequested();
+  Frame = new TTestFrame();
+  Frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
+  Frame->Show(true);
+  ASSERT_TRUE(PumpUntil([this] { return Frame->IsShownOnScreen(); }));
+  Pump(std::chrono::milliseconds(100));
+}
+
+void GuiTest::TearDown() {
+  if (Frame->Sorting() != nullptr) Frame->StopSorting();
+  Frame->Destroy();
+  Pump(std::chrono::milliseconds(10));
+  wxTheApp->ProcessIdle();
+}
+
+void GuiTest::ClickStartStop() {
+  wxCommandEvent click(wxEVT_BUTTON, Frame->StartStopButton->GetId());
+  click.SetEventObject(Frame->StartStopButton);
+  Frame->StartStopButton->ProcessWindowEvent(click);
+}
+
+void GuiTest::ToggleDetails(bool checked) {
+  Frame->DetailsCheckBox->SetValue(checked);
+  wxCommandEvent click(wxEVT_CHECKBOX, Frame->DetailsCheckBox->GetId());
+  click.SetEventObject(Frame->DetailsCheckBox);
+  click.SetInt(checked ? 1 : 0);
+  Frame->DetailsCheckBox->ProcessWindowEvent(click);
+}
+
+size_t TImage::Count(uint32_t rgb) const {
+  size_t count = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x)
+      count += At(x, y) == rgb;
+  }
+  return count;
+}
+
+TImage ReadCanvas(wxGLCanvas* canvas) {
+  // A context of the test's own reads the view's last image. Mesa's software rasteriser presents
+  // a frame by copying the back buffer into the window and keeps it; the front buffer of a
+  // double-buffered window reads as black there. (The end-to-end test checks the screen itself.)
+  wxGLContext context(canvas);
+  canvas->SetCurrent(context);
+  TImage image;
+  image.W = canvas->GetSize().x;
+  image.H = canvas->GetSize().y;
+  std::vector<uint8_t> rows(static_cast<size_t>(image.W) * image.H * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.W, image.H, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  // OpenGL counts rows from the bottom.
+  image.Rgb.resize(rows.size());
+  const size_t stride = static_cast<size_t>(image.W) * 3;
+  for (int y = 0; y < image.H; ++y) {
+    std::copy_n(rows.begin() + static_cast<long>((image.H - 1 - y) * stride), stride,
+                image.Rgb.begin() + static_cast<long>(y * stride));
+  }
+  return image;
+}
+
+int TExpectError::OnInvoked(wxMessageDialog* dialog) const {
+  Shown_->Message = dialog->GetMessage();
+  Shown_->Caption = dialog->GetCaption();
+  Shown_->Style = dialog->GetMessageDialogStyle();
+  return wxID_OK;
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  setenv("GDK_BACKEND", "x11", 0);
+  wxApp::SetInstance(new TTestApp());
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  wxSetAssertHandler(FailOnAssert);
+  int result = 0;
+  {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    result = RUN_ALL_TESTS();
+  }
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}

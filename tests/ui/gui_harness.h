@@ -1,0 +1,82 @@
+#pragma once
+
+#include <wx/glcanvas.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/sorting.h"
+#include "ui/main_frame_controller.h"
+
+// Runs the event loop for the given time, handling timers, paints and input as the main loop
+// would.
+void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
+// Runs the event loop until condition holds; false when it still does not after timeout.
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Whether the window's close handler asked the application to leave its main loop.
+bool ExitRequested();
+void ResetExitRequested();
+
+// The main window with its protected state in reach of the tests.
+class TTestFrame : public TMainFrameController {
+ public:
+  std::shared_ptr<TSorting>& Sorting() { return Sorting_; }
+  wxTimer* Timer() { return RepaintTimer_.get(); }
+  // Sets the snapshot and paints both views at once.
+  void ShowSnapshot(const std::vector<int32_t>& values, int32_t l, int32_t r);
+};
+
+// A main window as the application makes it, shown; destroyed (after any run is stopped) with the
+// fixture.
+class GuiTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Clicks "Start"/"Stop" the way the button does.
+  void ClickStartStop();
+  void ToggleDetails(bool checked);
+
+  TTestFrame* Frame = nullptr;
+};
+
+// An RGB image read back from a canvas, row 0 at the top.
+struct TImage {
+  int W = 0;
+  int H = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * W + x) * 3;
+    return uint32_t{Rgb[i]} << 16 | uint32_t{Rgb[i + 1]} << 8 | Rgb[i + 2];
+  }
+  size_t Count(uint32_t rgb) const;
+};
+TImage ReadCanvas(wxGLCanvas* canvas);
+
+constexpr uint32_t Background = 0xf0f0f0;
+constexpr uint32_t Dark = 0x323232;
+constexpr uint32_t Red = 0xe60000;
+
+// Expects one error box from what runs inside wxTEST_DIALOG and records its message, caption and
+// style.
+struct TShownError {
+  wxString Message;
+  wxString Caption;
+  long Style = 0;
+};
+class TExpectError : public wxExpectModalBase<wxMessageDialog, TExpectError> {
+ public:
+  explicit TExpectError(TShownError& shown) : Shown_(&shown) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override;
+
+ private:
+  TShownError* Shown_;
+};

@@ -1,0 +1,91 @@
+// The two views read back from the screen.
+
+#include <gtest/gtest.h>
+
+#include "gui_harness.h"
+#include "ui/panel_canvas.h"
+
+namespace {
+
+using Views = GuiTest;
+
+// The 3 x 3 square centred on (cx, cy) is dark.
+void ExpectSquare(const TImage& image, int cx, int cy) {
+  for (int y = cy - 1; y <= cy + 1; ++y) {
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      EXPECT_EQ(image.At(x, y), Dark) << x << ", " << y;
+  }
+}
+
+TEST_F(Views, AnEmptySnapshotShowsOnlyTheBackground) {
+  Frame->ShowSnapshot({}, -1, -1);
+  const TImage plot = ReadCanvas(Frame->PaintPanelCanvas);
+  const TImage strip = ReadCanvas(Frame->ArrowPanelCanvas);
+  EXPECT_GT(plot.W, 100);
+  EXPECT_EQ(plot.Count(Background), static_cast<size_t>(plot.W) * plot.H);
+  EXPECT_EQ(strip.H, 10);
+  EXPECT_EQ(strip.Count(Background), static_cast<size_t>(strip.W) * strip.H);
+}
+
+TEST_F(Views, TwoSortedElementsSitInOppositeCorners) {
+  Frame->ShowSnapshot({0, 1}, -1, 2);  // neither marker within 0..1
+  const TImage plot = ReadCanvas(Frame->PaintPanelCanvas);
+  ExpectSquare(plot, 5, plot.H - 5);
+  ExpectSquare(plot, plot.W - 5, 5);
+  EXPECT_EQ(plot.Count(Dark), 18u);
+  EXPECT_EQ(plot.Count(Background), static_cast<size_t>(plot.W) * plot.H - 18);
+  const TImage strip = ReadCanvas(Frame->ArrowPanelCanvas);
+  EXPECT_EQ(strip.Count(Red), 0u);
+}
+
+TEST_F(Views, ASortedArrayRisesAndAReversedOneFalls) {
+  std::vector<int32_t> values(1000);
+  for (int32_t i = 0; i < 1000; ++i)
+    values[i] = i;
+  Frame->ShowSnapshot(values, 0, 999);
+  TImage plot = ReadCanvas(Frame->PaintPanelCanvas);
+  ExpectSquare(plot, 5, plot.H - 5);
+  ExpectSquare(plot, plot.W - 5, 5);
+  ExpectSquare(plot, 5 + (plot.W - 10) / 2, plot.H - 5 - (plot.H - 10) / 2);
+  std::reverse(values.begin(), values.end());
+  Frame->ShowSnapshot(values, 0, 999);
+  plot = ReadCanvas(Frame->PaintPanelCanvas);
+  ExpectSquare(plot, 5, 5);
+  ExpectSquare(plot, plot.W - 5, plot.H - 5);
+}
+
+TEST_F(Views, MarkersAreRedArrowsUnderTheirPositions) {
+  Frame->ShowSnapshot({0, 1, 2}, 0, -1);
+  const TImage one = ReadCanvas(Frame->ArrowPanelCanvas);
+  // The apex touches the top edge at column 5 (its first whole pixel is in row 1), the base spans
+  // the bottom row.
+  EXPECT_EQ(one.At(5, 1), Red);
+  EXPECT_EQ(one.At(5, 0), Background);
+  EXPECT_EQ(one.At(5, 9), Red);
+  EXPECT_EQ(one.At(1, 9), Red);
+  EXPECT_EQ(one.At(12, 9), Background);
+  EXPECT_GT(one.Count(Red), 30u);
+
+  Frame->ShowSnapshot({0, 1, 2}, 0, 0);  // both markers on one position: one arrow
+  const TImage same = ReadCanvas(Frame->ArrowPanelCanvas);
+  EXPECT_EQ(same.Rgb, one.Rgb);
+
+  Frame->ShowSnapshot({0, 1, 2}, 0, 2);
+  const TImage two = ReadCanvas(Frame->ArrowPanelCanvas);
+  EXPECT_EQ(two.Count(Red), 2 * one.Count(Red));
+  EXPECT_EQ(two.At(two.W - 5, 1), Red);
+
+  Frame->ShowSnapshot({0, 1, 2}, -1, 3);  // outside 0..n-1: nothing
+  EXPECT_EQ(ReadCanvas(Frame->ArrowPanelCanvas).Count(Red), 0u);
+}
+
+TEST_F(Views, ASingleElementStandsAtPositionZero) {
+  Frame->ShowSnapshot({0}, 0, 0);
+  const TImage plot = ReadCanvas(Frame->PaintPanelCanvas);
+  ExpectSquare(plot, 5, plot.H - 5);
+  EXPECT_EQ(plot.Count(Dark), 9u);
+  const TImage strip = ReadCanvas(Frame->ArrowPanelCanvas);
+  EXPECT_EQ(strip.At(5, 1), Red);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The main window driven as the user drives it: layout, validation of the element count, and the
+// life of a run in the window.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <string>
+
+#include "gui_harness.h"
+#include "ui/panel_canvas.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where a window lies in the frame's client area (the frame panel fills it).
+wxRect RectIn(wxWindow* window, wxWindow* frame) {
+  wxRect rect = window->GetRect();
+  for (wxWindow* parent = window->GetParent(); parent != frame; parent = parent->GetParent()) {
+    rect.Offset(parent->GetPosition());
+  }
+  return rect;
+}
+
+using Layout = GuiTest;
+
+TEST_F(Layout, ControlsInTheirPlacesBeforeAndAfterAResize) {
+  EXPECT_EQ(Frame->GetTitle(), "Tauschwerk");
+  // 800 x 600, or as wide as the controls need (GTK's theme wants more than 800 pixels).
+  const wxSize size = Frame->GetSize();
+  const int contentWidth = Frame->GetSizer()->GetMinSize().x;
+  EXPECT_EQ(size, wxSize(std::max(800, contentWidth), 600));
+  EXPECT_EQ(Frame->GetMinSize(), wxSize(std::max(755, contentWidth), 110));
+
+  auto check = [this](const wxSize& client) {
+    const wxRect settings = RectIn(Frame->SettingsPanel, Frame);
+    const wxRect button = RectIn(Frame->StartStopButton, Frame);
+    const wxRect plot = RectIn(Frame->PaintPanel, Frame);
+    const wxRect strip = RectIn(Frame->ArrowPanel, Frame);
+    EXPECT_EQ(settings.GetTopLeft(), wxPoint(10, 10));  // the spacers' margin
+    EXPECT_EQ(button.GetRight(), client.x - 1 - 15);    // spacer and border at the right
+    EXPECT_EQ(plot.x, 10);
+    EXPECT_EQ(plot.width, client.x - 20);
+    EXPECT_EQ(plot.y, settings.GetBottom() + 1 + 10);
+    EXPECT_EQ(strip.x, 10);
+    EXPECT_EQ(strip.width, client.x - 20);
+    EXPECT_EQ(strip.height, 10);
+    EXPECT_EQ(strip.y, plot.GetBottom() + 1);  // directly under the plot
+    EXPECT_EQ(strip.GetBottom(), client.y - 1 - 10);
+    // The views fill their host panels.
+    EXPECT_EQ(Frame->ArrowPanelCanvas->GetSize(), wxSize(client.x - 20, 10));
+    EXPECT_EQ(Frame->PaintPanelCanvas->GetSize(), Frame->PaintPanel->GetClientSize());
+    return plot;
+  };
+  const wxSize client = Frame->GetClientSize();
+  const wxRect before = check(client);
+  const int sliderX = RectIn(Frame->TempoSlider, Frame).x;
+  EXPECT_EQ(Frame->TempoSlider->GetSize().x, 70);
+
+  Frame->SetSize(size + wxSize(200, 150));
+  Pump(100ms);
+  const wxRect after = check(Frame->GetClientSize());
+  // All extra height goes to the plot; the settings, slider and check box stay packed left.
+  EXPECT_EQ(after.height - before.height, 150);
+  EXPECT_EQ(RectIn(Frame->TempoSlider, Frame).x, sliderX);
+  // Never below the minimum size.
+  Frame->SetSize(wxSize(100, 50));
+  Pump(50ms);
+  EXPECT_GE(Frame->GetSize().x, std::max(755, contentWidth));
+  EXPECT_GE(Frame->GetSize().y, 110);
+}
+
+TEST_F(Layout, ListsLabelsAndTabOrder) {
+  EXPECT_EQ(Frame->AlgorithmChoice->GetCount(), 14u);
+  EXPECT_EQ(Frame->AlgorithmChoice->GetStringSelection(), "Bozosort");
+  EXPECT_EQ(Frame->AlgorithmChoice->GetString(13), "AVLSort");
+  EXPECT_EQ(Frame->ElementCountComboBox->GetValue(), "10000");
+  EXPECT_EQ(Frame->ElementCountComboBox->GetCount(), 11u);
+  EXPECT_EQ(Frame->ElementCountComboBox->GetString(10), "1000000");
+  EXPECT_EQ(Frame->OrderChoice->GetStringSelection(), wxString::FromUTF8("zuf\u00e4llig"));
+  EXPECT_EQ(Frame->OrderChoice->GetString(3), "umgekehrt sortiert");
+  EXPECT_EQ(Frame->TempoSlider->GetValue(), 1);
+  EXPECT_EQ(Frame->TempoSlider->GetMax(), 10);
+  EXPECT_FALSE(Frame->DetailsCheckBox->IsChecked());
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  EXPECT_FALSE(Frame->StartStopButtonAltLabelStaticText->IsShown());
+  EXPECT_EQ(Frame->StartStopButtonAltLabelStaticText->GetLabel(), "&Stop");
+
+  // The order of creation is the keyboard order.
+  const wxWindowList& settings = Frame->SettingsPanel->GetChildren();
+  const std::vector<wxWindow*> expectedSettings = {Frame->AlgorithmChoice, Frame->StaticText1,
+                                                   Frame->ElementCountComboBox, Frame->StaticText2,
+                                                   Frame->OrderChoice};
+  EXPECT_EQ(std::vector<wxWindow*>(settings.begin(), settings.end()), expectedSettings);
+  const wxWindowList& row = Frame->FramePanel->GetChildren();
+  const std::vector<wxWindow*> expectedRow = {
+      Frame->SettingsPanel,   Frame->StaticText21,    Frame->TempoSlider,
+      Frame->DetailsCheckBox, Frame->StartStopButton, Frame->StartStopButtonAltLabelStaticText,
+      Frame->PaintPanel,      Frame->ArrowPanel};
+  EXPECT_EQ(std::vector<wxWindow*>(row.begin(), row.end()), expectedRow);
+}
+
+// The element count as typed, and what becomes of it.
+struct TCountCase {
+  const char* Typed;    // UTF-8
+  const char* Trimmed;  // what the box shows afterwards
+  const char* Message;  // the error, or null when accepted
+  int32_t Count;
+};
+
+const TCountCase CountCases[] = {
+    {"  500 ", "500", nullptr, 500},
+    {"", "", nullptr, 0},
+    {"   ", "", nullptr, 0},
+    {"\t42\n", "42", nullptr, 42},
+    {"-5", "-5", "Elenemtanzahl darf nicht negativ sein!", 0},
+    {"-", "-", "Elenemtanzahl darf nicht negativ sein!", 0},
+    {"5-", "5-", "\"5-\" ist keine g\u00fcltige Zahl!", 0},
+    {"+5", "+5", "\"+5\" ist keine g\u00fcltige Zahl!", 0},
+    {"1 000", "1 000", "\"1 000\" ist keine g\u00fcltige Zahl!", 0},
+    {"12a", "12a", "\"12a\" ist keine g\u00fcltige Zahl!", 0},
+    {"\uff11\uff12", "\uff11\uff12", "\"\uff11\uff12\" ist keine g\u00fcltige Zahl!", 0},
+    {"123456789", "123456789", "Elementanzahl ist zu gro\u00df!", 0},
+    {"000000001", "000000001", "Elementanzahl ist zu gro\u00df!", 0},
+    {"-123456789", "-123456789", "Elenemtanzahl darf nicht negativ sein!", 0},
+    {"123456789a", "123456789a", "\"123456789a\" ist keine g\u00fcltige Zahl!", 0},
+    {"99999999", "99999999", nullptr, 99999999},
+    {"00000000", "00000000", nullptr, 0},
+};
+
+using Validation = GuiTest;
+
+TEST_F(Validation, RejectsOrAcceptsTheTypedCount) {
+  // "AVLSort" has no algorithm, so an accepted count makes a run that ends by itself; sorted
+  // elements are quick to make.
+  Frame->AlgorithmChoice->SetStringSelection("AVLSort");
+  Frame->OrderChoice->SetSelection(1);
+  for (const TCountCase& c : CountCases) {
+    SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
+    Frame->ElementCountComboBox->SetValue(wxString::FromUTF8(c.Typed));
+    if (c.Message != nullptr) {
+      TShownError shown;
+      wxTEST_DIALOG(ClickStartStop(), TExpectError(shown));
+      EXPECT_EQ(shown.Message, wxString::FromUTF8(c.Message));
+      EXPECT_EQ(shown.Caption, "Fehler");
+      EXPECT_EQ(shown.Style & (wxOK | wxICON_ERROR), wxOK | wxICON_ERROR);
+      EXPECT_EQ(Frame->Sorting(), nullptr);
+      EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+      EXPECT_EQ(wxWindow::FindFocus(), Frame->ElementCountComboBox);
+    } else {
+      testing::internal::CaptureStderr();
+      ClickStartStop();
+      ASSERT_NE(Frame->Sorting(), nullptr);
+      EXPECT_EQ(Frame->Sorting()->A.size(), static_cast<size_t>(c.Count));
+      EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Stop");
+      EXPECT_FALSE(Frame->SettingsPanel->IsEnabled());
+      EXPECT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
+      testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(Frame->ElementCountComboBox->GetValue(), wxString::FromUTF8(c.Trimmed));
+    EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
+    EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  }
+}
+
+using Flow = GuiTest;
+
+TEST_F(Flow, ARunThatEndsByItselfReturnsTheWindowToIdle) {
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort");
+  Frame->ElementCountComboBox->SetValue("50");
+  Frame->OrderChoice->SetSelection(3);
+  ClickStartStop();
+  ASSERT_NE(Frame->Sorting(), nullptr);
+  EXPECT_TRUE(Frame->Timer()->IsRunning());
+  EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+  EXPECT_FALSE(Frame->SettingsPanel->IsEnabled());
+  EXPECT_TRUE(Frame->TempoSlider->IsEnabled());
+  EXPECT_TRUE(Frame->DetailsCheckBox->IsEnabled());
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
+  EXPECT_FALSE(Frame->Timer()->IsRunning());
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  EXPECT_EQ(Frame->StartStopButtonAltLabelStaticText->GetLabel(), "&Stop");
+  EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
+  std::vector<int32_t> sorted(50);
+  for (int32_t i = 0; i < 50; ++i)
+    sorted[i] = i;
+  EXPECT_EQ(Frame->SnapshotA(), sorted);  // the final snapshot
+  EXPECT_EQ(Frame->SnapshotL(), 0);       // Bubblesort's last pass: R = 0 for reversed input
+  EXPECT_EQ(Frame->SnapshotR(), 0);
+}
+
+TEST_F(Flow, StopEndsTheRunAtOnceAndKeepsItsLastState) {
+  Frame->ElementCountComboBox->SetValue("100");  // Bozosort: runs until stopped
+  ClickStartStop();
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  // The snapshot follows the run on the ticks.
+  ASSERT_TRUE(PumpUntil([this] { return Frame->SnapshotA().size() == 100; }));
+  ClickStartStop();
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(Frame->SnapshotA(), std::vector<int32_t>(run->A.begin(), run->A.end()));
+  EXPECT_EQ(Frame->SnapshotL(), run->L);
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
+  EXPECT_FALSE(Frame->Timer()->IsRunning());
+}
+
+TEST_F(Flow, DetailsReachTheRunningSort) {
+  ToggleDetails(true);  // idle: read at the next start
+  ClickStartStop();
+  ASSERT_NE(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->Sorting()->ShowsDetails(), 1);
+  ToggleDetails(false);
+  EXPECT_EQ(Frame->Sorting()->ShowsDetails(), 0);
+  ToggleDetails(true);
+  EXPECT_EQ(Frame->Sorting()->ShowsDetails(), 1);
+}
+
+TEST_F(Flow, ANameWithoutAlgorithmEndsWithinATick) {
+  Frame->AlgorithmChoice->SetStringSelection("AVLSort");
+  Frame->ElementCountComboBox->SetValue("10");
+  Frame->OrderChoice->SetSelection(3);
+  testing::internal::CaptureStderr();
+  ClickStartStop();
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }, 1s));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Da ist was kaputt.");
+  EXPECT_EQ(Frame->SnapshotA(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(Frame->SnapshotL(), -1);
+}
+
+TEST_F(Flow, ClosingDuringARunStopsItAndLeavesTheMainLoop) {
+  ClickStartStop();
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  Pump(60ms);
+  Frame->Close();
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_FALSE(Frame->Timer()->IsRunning());
+  EXPECT_TRUE(ExitRequested());
+  EXPECT_TRUE(Frame->IsShown());  // the window stays until the process ends
+}
+
+TEST_F(Flow, ARealClickStartsAndStops) {
+  Frame->ElementCountComboBox->SetValue("10");
+  wxUIActionSimulator mouse;
+  const wxRect button = Frame->StartStopButton->GetScreenRect();
+  mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+  Pump(20ms);
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() != nullptr; }, 2s));
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }, 2s));
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+}
+
+TEST_F(Flow, TheTempoSliderChangesNothing) {
+  Frame->TempoSlider->SetValue(10);
+  wxCommandEvent moved(wxEVT_SLIDER, Frame->TempoSlider->GetId());
+  moved.SetEventObject(Frame->TempoSlider);
+  moved.SetInt(10);
+  Frame->TempoSlider->ProcessWindowEvent(moved);
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  ClickStartStop();
+  ASSERT_NE(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "ui/drawing.h"
+
+#include <wx/glcanvas.h>
+
+#include <GL/gl.h>
+
+void TGlDrawing::SelectCanvas(int w, int h) {
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, w, h, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void TGlDrawing::SetClearColour(int r, int g, int b) {
+  glClearColor(Channel(r), Channel(g), Channel(b), 1.0f);
+}
+
+void TGlDrawing::Clear() {
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void TGlDrawing::SetColour(int r, int g, int b) {
+  glColor4f(Channel(r), Channel(g), Channel(b), 1.0f);
+}
+
+void TGlDrawing::FillRectangle(float x, float y, float width, float height) {
+  const float left = Ox_ + x;
+  const float top = Oy_ + y;
+  glBegin(GL_QUADS);
+  glVertex2f(left, top);
+  glVertex2f(left + width, top);
+  glVertex2f(left + width, top + height);
+  glVertex2f(left, top + height);
+  glEnd();
+}
+
+void TGlDrawing::FillPolygon(std::span<const TPoint> points) {
+  glBegin(GL_POLYGON);
+  for (const TPoint& p : points)
+    glVertex2f(Ox_ + p.X, Oy_ + p.Y);
+  glEnd();
+}
+
+void TGlDrawing::Present() {
+  Canvas_.SwapBuffers();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class wxGLCanvas;
+
+// The drawing operations of the two views. Coordinates are in pixels, (0, 0) is the top-left
+// corner of the canvas, x grows to the right and y downward; the origin is added to every drawn
+// coordinate. Colours are 0..255 per channel, clamped, always opaque.
+class TDrawing {
+ public:
+  struct TPoint {
+    float X;
+    float Y;
+  };
+
+  virtual ~TDrawing() = default;
+
+  virtual void SelectCanvas(int w, int h) = 0;
+  void SetOrigin(float ox, float oy) {
+    Ox_ = ox;
+    Oy_ = oy;
+  }
+  virtual void SetClearColour(int r, int g, int b) = 0;
+  virtual void Clear() = 0;
+  virtual void SetColour(int r, int g, int b) = 0;
+  // The rectangle with corners (x, y) and (x + width, y + height), after the origin.
+  virtual void FillRectangle(float x, float y, float width, float height) = 0;
+  virtual void FillPolygon(std::span<const TPoint> points) = 0;
+  virtual void Present() = 0;
+
+ protected:
+  static float Channel(int value) {
+    return static_cast<float>(value < 0 ? 0 : value > 255 ? 255 : value) / 255.0f;
+  }
+
+  float Ox_ = 0;
+  float Oy_ = 0;
+};
+
+// Drawing with OpenGL's fixed-function pipeline into the canvas's current context: one quad per
+// rectangle, one polygon per polygon.
+class TGlDrawing : public TDrawing {
+ public:
+  explicit TGlDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
+
+  void SelectCanvas(int w, int h) override;
+  void SetClearColour(int r, int g, int b) override;
+  void Clear() override;
+  void SetColour(int r, int g, int b) override;
+  void FillRectangle(float x, float y, float width, float height) override;
+  void FillPolygon(std::span<const TPoint> points) override;
+  void Present() override;
+
+ private:
+  wxGLCanvas& Canvas_;
+};

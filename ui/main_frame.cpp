@@ -1,0 +1,86 @@
+#include "ui/main_frame.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <new>
+
+#include "engine/sorting.h"
+#include "ui/panel_canvas.h"
+
+TMainFrame::TMainFrame() = default;
+TMainFrame::~TMainFrame() = default;
+
+int TMainFrame::OnInit() {
+  TMainFrameBase::OnInit();
+  RepaintTimer_ = std::make_unique<wxTimer>(this, -1);
+  Bind(wxEVT_TIMER, &TMainFrame::OnTick_);
+
+  static const int PlotAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
+  PaintPanelCanvas =
+      new TPaintPanelCanvas(PaintPanel, -1, PlotAttributes, wxDefaultPosition, wxDefaultSize, 0);
+  PaintPanelCanvas->SetParentFrame(this);
+  PaintPanel->GetSizer()->Add(PaintPanelCanvas, 1, wxEXPAND, 5);
+  PaintPanel->Layout();
+
+  static const int StripAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_MIN_ALPHA, 1, 0};
+  ArrowPanelCanvas =
+      new TArrowPanelCanvas(ArrowPanel, -1, StripAttributes, wxDefaultPosition, wxDefaultSize, 0);
+  ArrowPanelCanvas->SetParentFrame(this);
+  ArrowPanel->GetSizer()->Add(ArrowPanelCanvas, 1, wxEXPAND, 5);
+  ArrowPanel->Layout();
+
+  Layout();
+  return 0;
+}
+
+bool TMainFrame::RefreshArray(const TIntArray& a, int32_t l, int32_t r) {
+  L_ = l;
+  R_ = r;
+  if (A_.size() != a.size()) {
+    A_.clear();
+    A_.shrink_to_fit();
+    try {
+      A_.resize(a.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  // Element by element, each a whole 32-bit word.
+  for (size_t i = 0; i < A_.size(); ++i)
+    A_[i] = a[i];
+  return true;
+}
+
+void TMainFrame::OnTick_(wxTimerEvent& event) {
+  if (auto* frame = dynamic_cast<TMainFrame*>(event.GetTimer().GetOwner())) frame->OnTick(event);
+}
+
+int TMainFrame::OnTick(wxTimerEvent& event) {
+  wxLogDebug("Please override TMainFrame.OnTick(wxTimerEvent)");
+  event.Skip(true);
+  return 0;
+}
+
+int TMainFrame::RepaintPanels_() {
+  PaintPanelCanvas->Refresh(true);
+  ArrowPanelCanvas->Refresh(true);
+  return 0;
+}
+
+int TMainFrame::OnSize(wxSizeEvent& event) {
+  // Size events can come while the frame is still being built.
+  if (PaintPanelCanvas != nullptr) RepaintPanels_();
+  event.Skip(true);
+  return 0;
+}
+
+int TMainFrame::OnClose(wxCloseEvent& /*event*/) {
+  RepaintTimer_->Stop();
+  if (Sorting_ != nullptr) Sorting_->Stop();  // waits for the worker
+  wxExit();
+  return 0;
+}

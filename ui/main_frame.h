@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/main_frame_base.h"
+
+class TPanelCanvas;
+class TSorting;
+class TIntArray;
+class wxTimer;
+class wxTimerEvent;
+
+// The main window with its repaint timer, its two views and its snapshot of the running sort:
+// the window's own copy of the run's array and markers, which the views draw.
+class TMainFrame : public TMainFrameBase {
+ public:
+  TMainFrame();
+  ~TMainFrame() override;
+
+  int OnInit() override;
+  int OnClose(wxCloseEvent& event) override;
+  int OnSize(wxSizeEvent& event) override;
+
+  // Replaces the snapshot by a copy of a and the markers l and r. The copy is taken while the
+  // worker may still be writing a. Returns false, leaving an empty snapshot, when there is no
+  // memory for a copy of that length.
+  virtual bool RefreshArray(const TIntArray& a, int32_t l, int32_t r);
+  virtual int OnTick(wxTimerEvent& event);
+
+  // The snapshot, for the views.
+  const std::vector<int32_t>& SnapshotA() const { return A_; }
+  int32_t SnapshotL() const { return L_; }
+  int32_t SnapshotR() const { return R_; }
+
+  TPanelCanvas* PaintPanelCanvas = nullptr;
+  TPanelCanvas* ArrowPanelCanvas = nullptr;
+
+ protected:
+  static void OnTick_(wxTimerEvent& event);
+  // Invalidates both views; they draw at their next paint.
+  virtual int RepaintPanels_();
+
+  std::shared_ptr<TSorting> Sorting_;  // the current run; null while idle
+  std::vector<int32_t> A_;             // the snapshot, reused while its length stays the same
+  int32_t L_ = 0;
+  int32_t R_ = 0;
+  std::unique_ptr<wxTimer> RepaintTimer_;  // owned by the window, not a child of it
+};

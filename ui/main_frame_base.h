@@ -1,0 +1,54 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxPanel;
+class wxSlider;
+class wxStaticText;
+
+// The form of the main window: creates every control, arranges them with box sizers and routes
+// the close, size, "Details" and Start/Stop events to overridable handlers, which here only let
+// the event go on.
+class TMainFrameBase : public wxFrame {
+ public:
+  // Caption, system menu, minimise, maximise and close boxes, resizable border, tab traversal.
+  static constexpr long Style = 0x20081e40;
+
+  // Creates the native frame with exactly these arguments, then builds it (OnInit).
+  virtual TMainFrameBase* Create(wxWindow* parent, int id, const wxString& title, int x, int y,
+                                 int w, int h, long style);
+
+  virtual int OnInit();
+  virtual int OnClose(wxCloseEvent& event);
+  virtual int OnSize(wxSizeEvent& event);
+  virtual int OnDetailsCheckBox(wxCommandEvent& event);
+  virtual int OnStartStopClick(wxCommandEvent& event);
+
+  wxPanel* FramePanel = nullptr;
+  wxPanel* SettingsPanel = nullptr;
+  wxChoice* AlgorithmChoice = nullptr;
+  wxStaticText* StaticText1 = nullptr;
+  wxComboBox* ElementCountComboBox = nullptr;
+  wxStaticText* StaticText2 = nullptr;
+  wxChoice* OrderChoice = nullptr;
+  wxStaticText* StaticText21 = nullptr;
+  wxSlider* TempoSlider = nullptr;
+  wxCheckBox* DetailsCheckBox = nullptr;
+  wxButton* StartStopButton = nullptr;
+  wxStaticText* StartStopButtonAltLabelStaticText = nullptr;
+  wxPanel* PaintPanel = nullptr;
+  wxPanel* ArrowPanel = nullptr;
+
+ private:
+  static void OnClose_(wxCloseEvent& event);
+  static void OnSize_(wxSizeEvent& event);
+  static void OnDetailsCheckBox_(wxCommandEvent& event);
+  static void OnStartStopClick_(wxCommandEvent& event);
+};
+
+// The algorithm names of the list, in order; the last one, "AVLSort", has no algorithm.
+extern const char* const AlgorithmNames[14];

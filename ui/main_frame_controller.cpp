@@ -1,0 +1,127 @@
+#include "ui/main_frame_controller.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <new>
+#include <system_error>
+
+#include "engine/sorting.h"
+#include "ui/element_count.h"
+#include "ui/message_pump.h"
+
+int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
+  if (Sorting_ == nullptr) {
+    StartSorting();
+  } else {
+    StopSorting();
+  }
+  return 0;
+}
+
+int TMainFrameController::OnDetailsCheckBox(wxCommandEvent& event) {
+  if (Sorting_ != nullptr) Sorting_->ShowDetails(event.IsChecked() ? 1 : 0);
+  return 0;
+}
+
+int TMainFrameController::StartSorting() {
+  SettingsPanel->Disable();
+  if (Sorting_ != nullptr) return 0;
+  if (!SettingsOK()) {
+    StopSorting();
+    ElementCountComboBox->SetFocus();
+    return 0;
+  }
+  ToggleButtonLabel_();
+  Update();  // paint the disabled settings and the new label before the array is filled
+
+  const wxString count = ElementCountComboBox->GetValue();
+  long n = 0;
+  if (!count.empty()) count.ToLong(&n);
+  try {
+    wxBusyCursor busy;
+    Sorting_ = TSorting::Create(AlgorithmChoice->GetStringSelection().utf8_string(),
+                                static_cast<int32_t>(n),
+                                EOrders::Create(OrderChoice->GetSelection()), this);
+  } catch (const std::bad_alloc&) {
+    // Eight digits allow 99,999,999 elements: 400 MB for the run, as much for the snapshot.
+    ShowError(NoMemoryMessage(static_cast<size_t>(n)));
+    ToggleButtonLabel_();
+    SettingsPanel->Enable(true);
+    ElementCountComboBox->SetFocus();
+    return 0;
+  }
+  Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
+  RepaintTimer_->Start(1000 / TSorting::FPS, wxTIMER_CONTINUOUS);
+  try {
+    Sorting_->Start();
+  } catch (const std::system_error&) {
+    StopSorting();
+    ShowError(L"Der Sortierlauf konnte nicht gestartet werden!");
+  }
+  return 0;
+}
+
+int TMainFrameController::StopSorting() {
+  size_t missing = 0;  // elements of a final snapshot there was no memory for
+  if (Sorting_ != nullptr) {
+    RepaintTimer_->Stop();
+    Sorting_->Stop();  // waits for the worker, or returns at once when it has stopped itself
+    if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) missing = Sorting_->A.size();
+    Sorting_ = nullptr;
+    ToggleButtonLabel_();
+  }
+  SettingsPanel->Enable(true);
+  if (missing > 0) ShowError(NoMemoryMessage(missing));
+  return 0;
+}
+
+int TMainFrameController::ToggleButtonLabel_() {
+  const wxString shown = StartStopButton->GetLabel();
+  StartStopButton->SetLabel(StartStopButtonAltLabelStaticText->GetLabel());
+  StartStopButtonAltLabelStaticText->SetLabel(shown);
+  return 0;
+}
+
+bool TMainFrameController::SettingsOK() {
+  const TElementCount check = CheckElementCount(ElementCountComboBox->GetValue().utf8_string());
+  ElementCountComboBox->SetValue(wxString::FromUTF8(check.Trimmed));
+  if (!check.Error) return true;
+  ShowError(wxString::FromUTF8(*check.Error));
+  return false;
+}
+
+wxString TMainFrameController::NoMemoryMessage(size_t n) {
+  return wxString::Format(L"Nicht genug Speicher f\u00fcr %lu Elemente!",
+                          static_cast<unsigned long>(n));
+}
+
+void TMainFrameController::ShowError(const wxString& message) {
+  wxMessageBox(message, "Fehler", wxOK | wxICON_ERROR, this, -1, -1);
+}
+
+int TMainFrameController::OnTick(wxTimerEvent& event) {
+  if (Sorting_ != nullptr) {
+    if (Sorting_->IsRunning()) {
+      if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) {
+        // No memory for the snapshot: the run ends; StopSorting tells when its copy fails too.
+        const size_t n = Sorting_->A.size();
+        StopSorting();
+        if (A_.size() == n) ShowError(NoMemoryMessage(n));
+      }
+    } else {
+      StopSorting();
+    }
+    RepaintPanels_();
+  }
+  event.Skip(true);
+  PumpMessagesOnce();
+  return 0;
+}

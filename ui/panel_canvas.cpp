@@ -1,0 +1,44 @@
+#include "ui/panel_canvas.h"
+
+#include <wx/dcclient.h>
+
+#include "ui/array_views.h"
+#include "ui/main_frame.h"
+
+TPanelCanvas::TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
+                           const wxPoint& pos, const wxSize& size, long style)
+    : wxGLCanvas(parent, id, attribList, pos, size, style),
+      Drawing_(std::make_unique<TGlDrawing>(*this)) {
+  Bind(wxEVT_PAINT, &TPanelCanvas::HandlePaint, this);
+}
+
+TPanelCanvas::~TPanelCanvas() = default;
+
+int TPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
+  return 0;
+}
+
+int TPanelCanvas::SetParentFrame(TMainFrame* frame) {
+  ParentFrame_ = frame;
+  return 0;
+}
+
+void TPanelCanvas::HandlePaint(wxPaintEvent& event) {
+  if (Context_ == nullptr) Context_ = std::make_unique<wxGLContext>(this);
+  SetCurrent(*Context_);
+  { wxPaintDC validate(this); }
+  OnPaint(event);
+}
+
+int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
+  const wxSize size = GetSize();
+  DrawPlot(Drawing(), size.x, size.y, ParentFrame_->SnapshotA(), DrawnPixels_);
+  return 0;
+}
+
+int TArrowPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
+  const wxSize size = GetSize();
+  DrawMarkers(Drawing(), size.x, size.y, ParentFrame_->SnapshotA().size(),
+              ParentFrame_->SnapshotL(), ParentFrame_->SnapshotR());
+  return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <wx/glcanvas.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/drawing.h"
+
+class TMainFrame;
+
+// An OpenGL view of the main window's snapshot. Every paint makes the view's own context current,
+// validates the damaged region and calls OnPaint, which draws the whole view anew.
+class TPanelCanvas : public wxGLCanvas {
+ public:
+  static constexpr int BORDERSIZE = 5;  // between a canvas edge and the first or last position
+
+  TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
+               const wxSize& size, long style);
+  ~TPanelCanvas() override;
+
+  virtual int OnPaint(wxPaintEvent& event);
+  virtual int SetParentFrame(TMainFrame* frame);
+
+ protected:
+  TDrawing& Drawing() { return *Drawing_; }
+
+  TMainFrame* ParentFrame_ = nullptr;
+
+ private:
+  void HandlePaint(wxPaintEvent& event);
+
+  std::unique_ptr<wxGLContext> Context_;  // made at the first paint, when the window is real
+  std::unique_ptr<TDrawing> Drawing_;
+};
+
+// The plot: every element a small dark square at (position, value).
+class TPaintPanelCanvas : public TPanelCanvas {
+ public:
+  using TPanelCanvas::TPanelCanvas;
+  int OnPaint(wxPaintEvent& event) override;
+
+ private:
+  std::vector<uint8_t> DrawnPixels_;
+};
+
+// The strip under the plot: a red arrow under each of the two markers.
+class TArrowPanelCanvas : public TPanelCanvas {
+ public:
+  using TPanelCanvas::TPanelCanvas;
+  int OnPaint(wxPaintEvent& event) override;
+};
