@@ -62,15 +62,17 @@ void ReportUnhandledError() {
 }
 
 int RunTauschwerk(int argc, char** argv) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    std::fputs("Tauschwerk braucht eine grafische Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist "
-               "gesetzt.\n",
+  // Debian's wxWidgets draws OpenGL through GLX only, so under Wayland GTK must use X11 (Xwayland),
+  // unless the user chose a backend.
+  const bool chosenBackend = std::getenv("GDK_BACKEND") != nullptr;
+  if (std::getenv("DISPLAY") == nullptr &&
+      (!chosenBackend || std::getenv("WAYLAND_DISPLAY") == nullptr)) {
+    std::fputs("Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY ist nicht gesetzt.\n",
                stderr);
     return 1;
   }
+  if (!chosenBackend) setenv("GDK_BACKEND", "x11", 0);
   BeginTimerResolution();
-  // Debian's wxWidgets draws OpenGL through GLX only, so under Wayland GTK must use X11.
-  setenv("GDK_BACKEND", "x11", 0);
   // Made once and never destroyed; wxEntry returns only when OnInit has failed.
   wxApp::SetInstance(new TApplication());
   wxEntry(argc, argv);

@@ -66,22 +66,24 @@ void BeginTimerResolution() {
 
 struct TThread::TImpl {
   pthread_t Handle{};
-  bool Held = true;
+  bool Held = false;  // a thread exists and has been neither waited for nor released
 };
 
 TThread::TThread(std::unique_ptr<TImpl> impl) : Impl_(std::move(impl)) {}
 
 std::unique_ptr<TThread> TThread::Create(TEntry entry, void* argument, size_t stackSize) {
+  // Everything that can throw happens before the thread exists: once it runs, it owns argument.
+  std::unique_ptr<TThread> thread(new TThread(std::make_unique<TImpl>()));
   pthread_attr_t attributes;
   int error = pthread_attr_init(&attributes);
   if (error == 0) {
     error = pthread_attr_setstacksize(&attributes, stackSize);
-    auto impl = std::make_unique<TImpl>();
-    if (error == 0) error = pthread_create(&impl->Handle, &attributes, entry, argument);
+    if (error == 0) error = pthread_create(&thread->Impl_->Handle, &attributes, entry, argument);
     pthread_attr_destroy(&attributes);
-    if (error == 0) return std::unique_ptr<TThread>(new TThread(std::move(impl)));
   }
-  throw std::system_error(error, std::generic_category(), "worker thread");
+  if (error != 0) throw std::system_error(error, std::generic_category(), "worker thread");
+  thread->Impl_->Held = true;
+  return thread;
 }
 
 TThread::~TThread() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/large_array.h"
+
 // The worker writes the array and the markers while the window copies them on its timer. Every
 // such word is read and written whole with relaxed atomic access: no ordering between the words is
 // needed, and on x86-64 these are plain moves. Only the worker writes, so the compound assignments
@@ -51,29 +53,5 @@ class TWord {
 static_assert(sizeof(TWord) == sizeof(int32_t));
 static_assert(std::atomic_ref<int32_t>::is_always_lock_free);
 
-// A fixed-length array of 32-bit integers whose elements are TWords. The length never changes after
-// construction; a default-constructed array is empty.
-class TIntArray {
- public:
-  TIntArray() = default;
-  // The elements are left uninitialised: the caller writes every one of them. Throws
-  // std::bad_alloc when the memory is not there.
-  explicit TIntArray(size_t n);
-
-  TWord& operator[](size_t i) { return Data_[i]; }
-  const TWord& operator[](size_t i) const { return Data_[i]; }
-  size_t size() const { return Size_; }
-  bool empty() const { return Size_ == 0; }
-
-  TWord* begin() { return Data_.get(); }
-  TWord* end() { return Data_.get() + Size_; }
-  const TWord* begin() const { return Data_.get(); }
-  const TWord* end() const { return Data_.get() + Size_; }
-
- private:
-  struct TFree {
-    void operator()(TWord* data) const;
-  };
-  std::unique_ptr<TWord[], TFree> Data_;
-  size_t Size_ = 0;
-};
+// The run's array: a fixed-length array of 32-bit integers read and written as TWords.
+using TIntArray = TLargeArray<TWord>;

@@ -71,16 +71,17 @@ void TSorting::DefaultPacer(uint8_t /*level*/, bool paced) {
 
 void TSorting::Start() {
   if (Running_.load(std::memory_order_relaxed) != 0) return;
+  auto argument =
+      std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
   // Set before the worker exists, so that its first step sees a running run.
   Running_.store(1, std::memory_order_relaxed);
-  auto* argument = new TWorkerArgument{Algorithm_, shared_from_this()};
   try {
-    Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument);
+    Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument.get());
   } catch (...) {
-    delete argument;
     Running_.store(0, std::memory_order_release);
     throw;
   }
+  argument.release();  // the worker's now
 }
 
 void TSorting::Stop() {

@@ -26,19 +26,19 @@ void RegisterAlgorithmForTesting(std::string_view name,
 }
 
 int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) {
-  std::unique_ptr<TSortingAlgorithm> algorithm = CreateAlgorithm(name);
-  if (algorithm == nullptr) {
-    std::fputs("Da ist was kaputt.", stderr);
-    std::fflush(stderr);
-  } else {
-    // An algorithm that cannot get its working memory (Mergesort's buffer at the largest counts)
-    // ends the run instead of the program.
-    try {
-      algorithm->Run(run);
-    } catch (const std::exception& error) {
-      std::fputs(error.what(), stderr);
+  // An algorithm that cannot get its working memory (Mergesort's buffer at the largest counts)
+  // ends the run instead of the program.
+  try {
+    std::unique_ptr<TSortingAlgorithm> algorithm = CreateAlgorithm(name);
+    if (algorithm == nullptr) {
+      std::fputs("Da ist was kaputt.", stderr);
       std::fflush(stderr);
+    } else {
+      algorithm->Run(run);
     }
+  } catch (const std::exception& error) {
+    std::fputs(error.what(), stderr);
+    std::fflush(stderr);
   }
   run.Stop();
   return 0;

@@ -41,10 +41,9 @@ bool TMainFrame::RefreshArray(const TIntArray& a, int32_t l, int32_t r) {
   L_ = l;
   R_ = r;
   if (A_.size() != a.size()) {
-    A_.clear();
-    A_.shrink_to_fit();
+    A_ = {};  // the old copy goes first, so that both never need memory at once
     try {
-      A_.resize(a.size());
+      A_ = TLargeArray<int32_t>(a.size());
     } catch (const std::bad_alloc&) {
       return false;
     }

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
+#include "engine/shared_words.h"
 #include "ui/main_frame_base.h"
 
 class TPanelCanvas;
 class TSorting;
-class TIntArray;
 class wxTimer;
 class wxTimerEvent;
 
@@ -30,7 +30,7 @@ class TMainFrame : public TMainFrameBase {
   virtual int OnTick(wxTimerEvent& event);
 
   // The snapshot, for the views.
-  const std::vector<int32_t>& SnapshotA() const { return A_; }
+  std::span<const int32_t> SnapshotA() const { return {A_.data(), A_.size()}; }
   int32_t SnapshotL() const { return L_; }
   int32_t SnapshotR() const { return R_; }
 
@@ -43,7 +43,7 @@ class TMainFrame : public TMainFrameBase {
   virtual int RepaintPanels_();
 
   std::shared_ptr<TSorting> Sorting_;  // the current run; null while idle
-  std::vector<int32_t> A_;             // the snapshot, reused while its length stays the same
+  TLargeArray<int32_t> A_;             // the snapshot, reused while its length stays the same
   int32_t L_ = 0;
   int32_t R_ = 0;
   std::unique_ptr<wxTimer> RepaintTimer_;  // owned by the window, not a child of it

@@ -149,7 +149,7 @@ int TMainFrameBase::OnInit() {
   // Where the toolkit's controls need more than the frame's width (GTK's default theme wants about
   // 930 pixels for the control row), the frame is widened to them and cannot be made narrower,
   // so that the Start button is never pushed out of the window.
-  const int contentWidth = frameSizer->GetMinSize().x;
+  const int contentWidth = ClientToWindowSize(frameSizer->GetMinSize()).x;
   if (contentWidth > GetMinSize().x) SetMinSize(wxSize(contentWidth, GetMinSize().y));
   if (contentWidth > GetSize().x) SetSize(wxSize(contentWidth, GetSize().y));
   Layout();

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 
 #include "ui/array_views.h"
+#include "ui/cpu_drawing.h"
 #include "ui/main_frame.h"
 
 TPanelCanvas::TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
@@ -30,14 +31,27 @@ void TPanelCanvas::HandlePaint(wxPaintEvent& event) {
   OnPaint(event);
 }
 
-int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
+TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
+                                     const wxPoint& pos, const wxSize& size, long style)
+    : TPanelCanvas(parent, id, attribList, pos, size, style) {
+  SetDrawing(std::make_unique<TCpuDrawing>(*this));
+}
+
+wxSize TPanelCanvas::PixelSize() const {
+  // On a scaled display (GDK_SCALE=2) the canvas has more pixels than its size in window units.
+  const double scale = GetContentScaleFactor();
   const wxSize size = GetSize();
+  return {static_cast<int>(size.x * scale + 0.5), static_cast<int>(size.y * scale + 0.5)};
+}
+
+int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
+  const wxSize size = PixelSize();
   DrawPlot(Drawing(), size.x, size.y, ParentFrame_->SnapshotA(), DrawnPixels_);
   return 0;
 }
 
 int TArrowPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
-  const wxSize size = GetSize();
+  const wxSize size = PixelSize();
   DrawMarkers(Drawing(), size.x, size.y, ParentFrame_->SnapshotA().size(),
               ParentFrame_->SnapshotL(), ParentFrame_->SnapshotR());
   return 0;

@@ -23,8 +23,13 @@ class TPanelCanvas : public wxGLCanvas {
   virtual int OnPaint(wxPaintEvent& event);
   virtual int SetParentFrame(TMainFrame* frame);
 
+  // Replaces the drawing layer (the plot draws in memory; OpenGL quads are the reference).
+  void SetDrawing(std::unique_ptr<TDrawing> drawing) { Drawing_ = std::move(drawing); }
+
  protected:
   TDrawing& Drawing() { return *Drawing_; }
+  // The canvas's size in pixels of its OpenGL drawable.
+  wxSize PixelSize() const;
 
   TMainFrame* ParentFrame_ = nullptr;
 
@@ -38,7 +43,8 @@ class TPanelCanvas : public wxGLCanvas {
 // The plot: every element a small dark square at (position, value).
 class TPaintPanelCanvas : public TPanelCanvas {
  public:
-  using TPanelCanvas::TPanelCanvas;
+  TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
+                    const wxSize& size, long style);
   int OnPaint(wxPaintEvent& event) override;
 
  private:

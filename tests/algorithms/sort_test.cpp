@@ -81,16 +81,19 @@ TAfterStop AfterStop(const std::string& name) {
   return {};
 }
 
-TEST_P(EveryAlgorithm, StopsAtEveryStep) {
+class EveryRegisteredAlgorithm : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryRegisteredAlgorithm, StopsAtEveryStep) {
   const std::string& name = GetParam();
+  constexpr int32_t Seed = 3;  // Bozosort's draws, the same in the full run and the stopped ones
   const TAfterStop allowed = AfterStop(name);
   const std::vector<int32_t> inputs[] = {
       {1, 0}, {3, 2, 1, 0}, {2, 0, 1, 1, 3}, {5, 1, 4, 1, 5, 9, 2, 6}};
   for (const std::vector<int32_t>& input : inputs) {
-    const TRecordedRun full = RecordRun(name, input);
+    const TRecordedRun full = RecordRun(name, input, 0, Seed);
     for (size_t k = 1; k <= full.Steps.size(); ++k) {
       SCOPED_TRACE(Show(input) + " stopped at step " + std::to_string(k));
-      const TRecordedRun stopped = RecordRun(name, input, k);
+      const TRecordedRun stopped = RecordRun(name, input, k, Seed);
       std::vector<TStep> expected(full.Steps.begin(), full.Steps.begin() + static_cast<long>(k));
       const bool inBuild = std::none_of(expected.begin(), expected.end(),
                                         [](const TStep& s) { return s.Level == 1; });
@@ -113,10 +116,21 @@ TEST_P(EveryAlgorithm, StopsAtEveryStep) {
   }
 }
 
+std::string NameOf(const testing::TestParamInfo<std::string>& info) {
+  return info.param;
+}
+
 INSTANTIATE_TEST_SUITE_P(Registered, EveryAlgorithm, testing::ValuesIn(SortingAlgorithms()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+                         NameOf);
+
+std::vector<std::string> RegisteredNames() {
+  std::vector<std::string> names;
+  for (const TAlgorithmEntry& entry : Algorithms)
+    names.emplace_back(entry.Name);
+  return names;
+}
+INSTANTIATE_TEST_SUITE_P(Registered, EveryRegisteredAlgorithm, testing::ValuesIn(RegisteredNames()),
+                         NameOf);
 
 // A stop deep in a large run's recursion returns through every level: the steps end at the stop,
 // and neither the array nor the markers change afterwards.

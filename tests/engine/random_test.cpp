@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -198,6 +199,10 @@ TEST(RandomService, OtherDrawsStayInTheirRanges) {
     EXPECT_TRUE(f > 0.0 && f < 1.0);
   }
   EXPECT_EQ(RandomDouble(3.0, 3.0), 3.0);
+  // A bound that is not a number makes the second argument the lower bound.
+  EXPECT_TRUE(std::isnan(RandomDouble(std::nan(""), 1.0)));
+  const double d = RandomDouble(1.0, 2.0);
+  EXPECT_TRUE(d >= 1.0 && d < 2.0);
   EXPECT_EQ(RandomLong(7, 7), 7);
 }
 

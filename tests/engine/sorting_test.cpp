@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -92,6 +93,27 @@ TEST(MakeElements, AlmostSortedAdditionsFollowTheElementCount) {
     }
     EXPECT_NEAR(static_cast<double>(unmoved) / count, c.Unmoved, 0.01) << c.N;
     EXPECT_NEAR(distance / count, c.Displacement, c.Displacement * 0.03) << c.N;
+  }
+}
+
+// The draws of an almost sorted element, in their order: c, addition, c, addition, ..., the last
+// c = 0, then the sign; clamped at both ends.
+TEST(MakeElements, AlmostSortedDrawsInItsOrderAndClamps) {
+  for (int32_t n : {50, 150, 1000}) {
+    SeedRandom(n);
+    const std::vector<int32_t> a = Values(TSorting::MakeElements(n, EOrders::AlmostSorted));
+    SeedRandom(n);
+    int clamped = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      int64_t d = 0;
+      while (RandomInt(0, 3) != 0)
+        d += RandomInt(n / 100, 1);
+      const int64_t value = i + (RandomInt(0, 1) == 1 ? d : -d);
+      const int64_t expected = std::clamp<int64_t>(value, 0, n - 1);
+      clamped += expected != value;
+      ASSERT_EQ(a[i], expected) << "n " << n << ", element " << i;
+    }
+    EXPECT_GT(clamped, 0) << n;
   }
 }
 

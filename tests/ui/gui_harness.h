@@ -39,6 +39,9 @@ class GuiTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  std::vector<int32_t> Snapshot() const {
+    return {Frame->SnapshotA().begin(), Frame->SnapshotA().end()};
+  }
   // Clicks "Start"/"Stop" the way the button does.
   void ClickStartStop();
   void ToggleDetails(bool checked);

@@ -82,34 +82,65 @@ class TRecordingDrawing : public TDrawing {
   int Presented = 0;
 };
 
-TEST(PlotView, DrawsOneSquarePerCentrePixelAndNothingOutsideTheCanvas) {
+// The squares of the plot as its formula gives them, element by element: the centre of element i
+// is (5 + x, h - 5 - y) with x = trunc(i / d * (w - 10)) and y = trunc(A[i] / d * (h - 10)) in
+// double precision, d = n - 1 as a float (1 for one element); the first element of a centre
+// pixel draws, centres outside the canvas draw nothing.
+std::vector<std::pair<int, int>> ReferenceCentres(int w, int h, const std::vector<int32_t>& a) {
+  const double d =
+      a.size() == 1 ? 1.0
+                    : static_cast<double>(static_cast<float>(static_cast<int64_t>(a.size()) - 1));
+  std::vector<std::pair<int, int>> centres;
+  std::vector<bool> drawn(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<int32_t>(static_cast<double>(i) / d * (w - 10));
+    const auto y = static_cast<int32_t>(a[i] / d * (h - 10));
+    const int cx = 5 + x;
+    const int cy = h - 5 - y;
+    if (cx < 0 || cx >= w || cy < 0 || cy >= h) continue;
+    if (drawn[static_cast<size_t>(cx) * h + cy]) continue;
+    drawn[static_cast<size_t>(cx) * h + cy] = true;
+    centres.emplace_back(cx, cy);
+  }
+  return centres;
+}
+
+std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<int32_t>& a) {
+  TRecordingDrawing drawing;
   std::vector<uint8_t> bits;
-  // Tiny canvases, including ones less than 10 pixels wide or high: every square that is drawn
-  // lies on the canvas (ASan watches the bitset).
-  for (int w = 0; w <= 14; ++w) {
-    for (int h = 0; h <= 14; ++h) {
-      for (int32_t n : {1, 2, 3, 50}) {
+  DrawPlot(drawing, w, h, a, bits);
+  EXPECT_EQ(bits.size(), static_cast<size_t>(w) * h / 8 + 1);
+  EXPECT_EQ(drawing.Presented, 1);
+  std::vector<std::pair<int, int>> centres;
+  for (const auto& r : drawing.Rectangles) {
+    EXPECT_EQ(r.W, 3);
+    EXPECT_EQ(r.H, 3);
+    centres.emplace_back(static_cast<int>(r.X) + 1, static_cast<int>(r.Y) + 1);
+  }
+  return centres;
+}
+
+TEST(PlotView, DrawsTheSquaresOfItsFormula) {
+  std::mt19937 random(7);
+  // Tiny canvases too: less than 10 pixels wide or high, centres may fall outside.
+  for (int w : {0, 1, 3, 6, 9, 10, 11, 14, 101, 780}) {
+    for (int h : {0, 2, 5, 6, 9, 10, 13, 61, 450}) {
+      for (int32_t n : {0, 1, 2, 3, 50, 1000}) {
         std::vector<int32_t> a(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i)
-          a[i] = (i * 7) % n;
-        TRecordingDrawing drawing;
-        DrawPlot(drawing, w, h, a, bits);
-        EXPECT_EQ(bits.size(), static_cast<size_t>(w * h / 8 + 1));
-        EXPECT_EQ(drawing.Presented, 1);
-        for (const auto& r : drawing.Rectangles) {
-          ASSERT_GE(r.X + 1, 0) << w << "x" << h << " n " << n;
-          ASSERT_LT(r.X + 1, w) << w << "x" << h << " n " << n;
-          ASSERT_GE(r.Y + 1, 0) << w << "x" << h << " n " << n;
-          ASSERT_LT(r.Y + 1, h) << w << "x" << h << " n " << n;
-        }
+        for (int32_t& v : a)
+          v = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+        ASSERT_EQ(DrawnCentres(w, h, a), ReferenceCentres(w, h, a)) << w << "x" << h << ", n " << n;
       }
     }
   }
+  // Above 2^24 elements n - 1 is rounded to a float once, not n.
+  std::vector<int32_t> sorted(16777219);
+  for (size_t i = 0; i < sorted.size(); ++i)
+    sorted[i] = static_cast<int32_t>(i);
+  EXPECT_EQ(DrawnCentres(781, 451, sorted), ReferenceCentres(781, 451, sorted));
   // Many elements on few pixels: one square per centre pixel.
-  std::vector<int32_t> many(100000, 0);
-  TRecordingDrawing drawing;
-  DrawPlot(drawing, 110, 60, many, bits);
-  EXPECT_EQ(drawing.Rectangles.size(), 101u);  // columns 0..100 of value 0
+  const std::vector<int32_t> zeros(100000, 0);
+  EXPECT_EQ(DrawnCentres(110, 60, zeros).size(), 101u);  // columns 0..100 of value 0
 }
 
 TEST(MarkerStrip, ArrowsOnThePlotsScale) {

@@ -1,8 +1,11 @@
 // The two views read back from the screen.
 
 #include <gtest/gtest.h>
+#include <wx/panel.h>
 
+#include "engine/random.h"
 #include "gui_harness.h"
+#include "ui/cpu_drawing.h"
 #include "ui/panel_canvas.h"
 
 namespace {
@@ -86,6 +89,64 @@ TEST_F(Views, ASingleElementStandsAtPositionZero) {
   EXPECT_EQ(plot.Count(Dark), 9u);
   const TImage strip = ReadCanvas(Frame->ArrowPanelCanvas);
   EXPECT_EQ(strip.At(5, 1), Red);
+}
+
+}  // namespace
+
+namespace {
+
+// A plot canvas of a given size in a frame of its own, drawing the main window's snapshot.
+class TLoosePlot {
+ public:
+  TLoosePlot(TMainFrame* snapshotOwner, wxSize size) {
+    Frame_ = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), size + wxSize(40, 40));
+    // A frame stretches its only child; the panel takes that, the canvas keeps its size.
+    auto* panel = new wxPanel(Frame_);
+    static const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
+    Canvas = new TPaintPanelCanvas(panel, -1, attributes, wxPoint(0, 0), size, 0);
+    Canvas->SetParentFrame(snapshotOwner);
+    Frame_->Show(true);
+    PumpUntil([this] { return Canvas->IsShownOnScreen(); });
+  }
+  ~TLoosePlot() { Frame_->Destroy(); }
+
+  // The image painted through the given drawing layer.
+  TImage Paint(std::unique_ptr<TDrawing> drawing) {
+    Canvas->SetDrawing(std::move(drawing));
+    Canvas->Refresh(false);
+    Canvas->Update();
+    Pump(std::chrono::milliseconds(5));
+    return ReadCanvas(Canvas);
+  }
+
+  TPaintPanelCanvas* Canvas;
+
+ private:
+  wxFrame* Frame_;
+};
+
+TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
+  const wxSize sizes[] = {{780, 450}, {641, 479}, {333, 101}, {17, 13}, {9, 7}, {3, 2}};
+  for (const wxSize& size : sizes) {
+    TLoosePlot plot(Frame, size);
+    for (int32_t n : {0, 1, 2, 10, 1000, 1000000}) {
+      for (int32_t order : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message()
+                     << size.x << "x" << size.y << ", n " << n << ", order " << order);
+        SeedRandom(n + order);
+        const TIntArray a = TSorting::MakeElements(n, EOrders::Create(order));
+        Frame->ShowSnapshot(std::vector<int32_t>(a.begin(), a.end()), -1, -1);
+        const TImage quads = plot.Paint(std::make_unique<TGlDrawing>(*plot.Canvas));
+        const TImage memory = plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas));
+        ASSERT_EQ(memory.W, size.x);
+        ASSERT_EQ(memory.H, size.y);
+        ASSERT_TRUE(memory.Rgb == quads.Rgb);
+        if (n >= 2 && size.y > 100) {
+          EXPECT_GT(memory.Count(Dark), 9u);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/gdicmn.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -38,7 +39,7 @@ TEST_F(Layout, ControlsInTheirPlacesBeforeAndAfterAResize) {
   EXPECT_EQ(Frame->GetTitle(), "Tauschwerk");
   // 800 x 600, or as wide as the controls need (GTK's theme wants more than 800 pixels).
   const wxSize size = Frame->GetSize();
-  const int contentWidth = Frame->GetSizer()->GetMinSize().x;
+  const int contentWidth = Frame->ClientToWindowSize(Frame->GetSizer()->GetMinSize()).x;
   EXPECT_EQ(size, wxSize(std::max(800, contentWidth), 600));
   EXPECT_EQ(Frame->GetMinSize(), wxSize(std::max(755, contentWidth), 110));
 
@@ -78,6 +79,13 @@ TEST_F(Layout, ControlsInTheirPlacesBeforeAndAfterAResize) {
   Pump(50ms);
   EXPECT_GE(Frame->GetSize().x, std::max(755, contentWidth));
   EXPECT_GE(Frame->GetSize().y, 110);
+}
+
+TEST_F(Layout, OpensCentredOnTheScreen) {
+  const wxRect screen = wxGetClientDisplayRect();
+  const wxRect frame = Frame->GetScreenRect();
+  EXPECT_NEAR(frame.x - screen.x, screen.GetRight() - frame.GetRight(), 1);
+  EXPECT_NEAR(frame.y - screen.y, screen.GetBottom() - frame.GetBottom(), 1);
 }
 
 TEST_F(Layout, ListsLabelsAndTabOrder) {
@@ -194,8 +202,8 @@ TEST_F(Flow, ARunThatEndsByItselfReturnsTheWindowToIdle) {
   std::vector<int32_t> sorted(50);
   for (int32_t i = 0; i < 50; ++i)
     sorted[i] = i;
-  EXPECT_EQ(Frame->SnapshotA(), sorted);  // the final snapshot
-  EXPECT_EQ(Frame->SnapshotL(), 0);       // Bubblesort's last pass: R = 0 for reversed input
+  EXPECT_EQ(Snapshot(), sorted);     // the final snapshot
+  EXPECT_EQ(Frame->SnapshotL(), 0);  // Bubblesort's last pass: R = 0 for reversed input
   EXPECT_EQ(Frame->SnapshotR(), 0);
 }
 
@@ -209,7 +217,7 @@ TEST_F(Flow, StopEndsTheRunAtOnceAndKeepsItsLastState) {
   ClickStartStop();
   EXPECT_EQ(Frame->Sorting(), nullptr);
   EXPECT_EQ(run->IsRunning(), 0);
-  EXPECT_EQ(Frame->SnapshotA(), std::vector<int32_t>(run->A.begin(), run->A.end()));
+  EXPECT_EQ(Snapshot(), std::vector<int32_t>(run->A.begin(), run->A.end()));
   EXPECT_EQ(Frame->SnapshotL(), run->L);
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
   EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
@@ -235,7 +243,7 @@ TEST_F(Flow, ANameWithoutAlgorithmEndsWithinATick) {
   ClickStartStop();
   ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }, 1s));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Da ist was kaputt.");
-  EXPECT_EQ(Frame->SnapshotA(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(Snapshot(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
   EXPECT_EQ(Frame->SnapshotL(), -1);
 }
 
@@ -262,6 +270,38 @@ TEST_F(Flow, ARealClickStartsAndStops) {
   mouse.MouseClick();
   ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }, 2s));
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+}
+
+TEST_F(Flow, InputThatArrivesDuringATickIsHandledWithinIt) {
+  ClickStartStop();
+  ASSERT_NE(Frame->Sorting(), nullptr);
+  // A click on "Stop" waiting in the queue when the tick comes is handled by the tick's pass of
+  // the event loop; the tick does nothing after it.
+  auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
+  click->SetEventObject(Frame->StartStopButton);
+  Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
+  wxTimerEvent tick(*Frame->Timer());
+  Frame->OnTick(tick);
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+}
+
+TEST_F(Flow, ANewRunShowsThePreviousSnapshotUntilItsFirstTick) {
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort");
+  Frame->ElementCountComboBox->SetValue("10");
+  ClickStartStop();
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
+  const std::vector<int32_t> previous = Snapshot();
+  ASSERT_EQ(previous.size(), 10u);
+  Frame->ElementCountComboBox->SetValue("20");
+  ClickStartStop();
+  EXPECT_EQ(Snapshot(), previous);
+  // Starting again while a run exists changes nothing and leaves the settings disabled.
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  Frame->StartSorting();
+  EXPECT_EQ(Frame->Sorting(), run);
+  EXPECT_FALSE(Frame->SettingsPanel->IsEnabled());
+  ASSERT_TRUE(PumpUntil([this] { return Snapshot().size() == 20; }));
 }
 
 TEST_F(Flow, TheTempoSliderChangesNothing) {

@@ -1,0 +1,85 @@
+#include "ui/cpu_drawing.h"
+
+#include <wx/glcanvas.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// The first pixel whose centre lies at or after the coordinate.
+int FirstCentreFrom(float coordinate) {
+  return static_cast<int>(std::ceil(coordinate - 0.5f));
+}
+
+}  // namespace
+
+uint32_t TCpuDrawing::Pack(int r, int g, int b) {
+  auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+  static_assert(std::endian::native == std::endian::little);
+  return channel(r) | channel(g) << 8 | channel(b) << 16 | 0xffu << 24;
+}
+
+void TCpuDrawing::SelectCanvas(int w, int h) {
+  W_ = std::max(w, 0);
+  H_ = std::max(h, 0);
+  Pixels_.resize(static_cast<size_t>(W_) * H_);
+}
+
+void TCpuDrawing::Clear() {
+  std::fill(Pixels_.begin(), Pixels_.end(), ClearColour_);
+}
+
+void TCpuDrawing::FillRectangle(float x, float y, float width, float height) {
+  const int left = std::max(FirstCentreFrom(Ox_ + x), 0);
+  const int right = std::min(FirstCentreFrom(Ox_ + x + width), W_);
+  const int top = std::max(FirstCentreFrom(Oy_ + y), 0);
+  const int bottom = std::min(FirstCentreFrom(Oy_ + y + height), H_);
+  if (left >= right) return;
+  for (int row = top; row < bottom; ++row)
+    std::fill(Row(row) + left, Row(row) + right, Colour_);
+}
+
+void TCpuDrawing::FillPolygon(std::span<const TPoint> points) {
+  if (points.size() < 3) return;
+  std::vector<float> crossings;
+  for (int row = 0; row < H_; ++row) {
+    const float cy = static_cast<float>(row) + 0.5f;
+    crossings.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const TPoint a{Ox_ + points[i].X, Oy_ + points[i].Y};
+      const TPoint& next = points[(i + 1) % points.size()];
+      const TPoint b{Ox_ + next.X, Oy_ + next.Y};
+      if ((a.Y <= cy) != (b.Y <= cy))
+        crossings.push_back(a.X + (cy - a.Y) / (b.Y - a.Y) * (b.X - a.X));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const int from = std::max(FirstCentreFrom(crossings[i]), 0);
+      const int to = std::min(FirstCentreFrom(crossings[i + 1]), W_);
+      if (from < to) std::fill(Row(row) + from, Row(row) + to, Colour_);
+    }
+  }
+}
+
+void TCpuDrawing::Present() {
+  glViewport(0, 0, W_, H_);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, W_, 0, H_, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glPixelZoom(1, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glRasterPos2i(0, 0);
+  if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_RGBA, GL_UNSIGNED_BYTE, Pixels_.data());
+  Canvas_.SwapBuffers();
+}
