@@ -66,20 +66,11 @@ void TCpuDrawing::FillPolygon(std::span<const TPoint> points) {
 }
 
 void TCpuDrawing::Present() {
-  glViewport(0, 0, W_, H_);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, W_, 0, H_, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
+  SelectPixelUnits(W_, H_);
   glPixelZoom(1, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glRasterPos2i(0, 0);
+  glRasterPos2i(0, H_);  // the bottom-left corner: the image's first row is the bottom one
   if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_RGBA, GL_UNSIGNED_BYTE, Pixels_.data());
   Canvas_.SwapBuffers();
 }

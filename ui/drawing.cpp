@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-void TGlDrawing::SelectCanvas(int w, int h) {
+void SelectPixelUnits(int w, int h) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -16,6 +16,8 @@ void TGlDrawing::SelectCanvas(int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
 }
+
+void TGlDrawing::SelectCanvas(int w, int h) { SelectPixelUnits(w, h); }
 
 void TGlDrawing::SetClearColour(int r, int g, int b) {
   glClearColor(Channel(r), Channel(g), Channel(b), 1.0f);

@@ -39,6 +39,10 @@ class TDrawing {
   float Oy_ = 0;
 };
 
+// Sets up the current OpenGL context for drawing in pixels on a w x h canvas: (0, 0) top-left, y
+// downward, nothing but opaque colour.
+void SelectPixelUnits(int w, int h);
+
 // Drawing with OpenGL's fixed-function pipeline into the canvas's current context: one quad per
 // rectangle, one polygon per polygon.
 class TGlDrawing : public TDrawing {
