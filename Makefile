@@ -25,6 +25,7 @@ test: deps
 bench: build
 	build/release/bench/engine_bench
 	build/release/bench/algorithms_bench
+	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench
 
 screenshot: build
 	scripts/screenshot.sh

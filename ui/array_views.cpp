@@ -1,6 +1,9 @@
 #include "ui/array_views.h"
 
+#include "ui/cpu_drawing.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -15,54 +18,46 @@ float ScaleDivisor(size_t n) {
 
 }  // namespace
 
-// trunc(v / d * extent) in double precision, for v = 0, 1, 2, ...: per value one multiplication
-// and a correction against the exact boundaries of the pixels, not a division. The exact formula
-// decides every pixel; this only finds its result faster. The result never falls as v grows, so
-// the smallest value of each pixel, found once per paint, is enough to correct the estimate.
-class TScale {
- public:
-  TScale(double d, int extent) : D_(d), Extent_(extent), Factor_(extent / d) {
-    // No elements (d < 0), or a canvas too small to plot on: every value goes the exact way.
-    if (!(d > 0) || extent <= 0) return;
-    First_.resize(static_cast<size_t>(extent) + 2);
-    for (int k = 0; k <= extent + 1; ++k) {
-      // The smallest v >= 0 with Exact(v) >= k, from an estimate a step or two away.
-      auto v = static_cast<int64_t>(k * d / extent);
-      while (v > 0 && Exact(v - 1) >= k)
-        --v;
-      while (Exact(v) < k)
-        ++v;
-      First_[static_cast<size_t>(k)] = v;
-    }
+void TScale::Reset(double d, int extent) {
+  if (d == D_ && extent == Extent_) return;  // the same table again
+  D_ = d;
+  Extent_ = extent;
+  First_.clear();
+  Buckets_.clear();
+  Shift_ = 0;
+  // No elements (d < 0), or a canvas too small to plot on: every value goes the exact way.
+  if (!(d > 0) || extent <= 0) return;
+  First_.resize(static_cast<size_t>(extent) + 2);
+  for (int k = 0; k <= extent + 1; ++k) {
+    // The smallest v >= 0 with Exact(v) >= k, from an estimate a step or two away.
+    auto v = static_cast<int64_t>(k * d / extent);
+    while (v > 0 && Exact(v - 1) >= k)
+      --v;
+    while (Exact(v) < k)
+      ++v;
+    First_[static_cast<size_t>(k)] = v;
   }
-
-  int32_t Exact(int64_t v) const {
-    return static_cast<int32_t>(static_cast<double>(v) / D_ * Extent_);
-  }
-
-  int32_t operator()(int64_t v) const {
-    if (First_.empty() || v < 0 || v >= First_.back()) return Exact(v);
-    auto k = static_cast<int32_t>(static_cast<double>(v) * Factor_);
-    k = std::clamp(k, 0, Extent_);
-    while (v < First_[static_cast<size_t>(k)])
-      --k;
-    while (v >= First_[static_cast<size_t>(k) + 1])
+  // Buckets no wider than the narrowest pixel hold at most one boundary each.
+  int64_t narrowest = First_.back();
+  for (int k = 1; k <= extent; ++k)
+    narrowest = std::min(narrowest, First_[k + 1] - First_[k]);
+  while ((int64_t{2} << Shift_) <= narrowest)
+    ++Shift_;
+  Buckets_.resize(static_cast<size_t>((First_.back() - 1) >> Shift_) + 1);
+  int k = 0;
+  for (size_t b = 0; b < Buckets_.size(); ++b) {
+    const int64_t first = static_cast<int64_t>(b) << Shift_;
+    while (first >= First_[k + 1])
       ++k;
-    return k;
+    Buckets_[b] = {k, First_[k + 1]};
   }
+}
 
- private:
-  double D_;
-  int Extent_;
-  double Factor_;
-  std::vector<int64_t> First_;  // First_[k]: the smallest value that gives k or more
-};
-
-void DrawPlot(TDrawing& drawing, int w, int h, std::span<const int32_t> a,
-              std::vector<uint8_t>& drawnPixels) {
-  const size_t bits = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
-  drawnPixels.assign(bits / 8 + 1, 0);
-
+// The plot through any drawing layer; instantiated for the layer in memory too, so that its
+// rectangles, hundreds of thousands in a paint, are filled without a virtual call each.
+template <class TLayer>
+void DrawPlotWith(TLayer& drawing, int w, int h, std::span<const int32_t> a,
+                  TPlotBuffers& buffers) {
   drawing.SelectCanvas(w, h);
   drawing.SetOrigin(Border, static_cast<float>(h - Border));
   drawing.SetClearColour(240, 240, 240);
@@ -70,25 +65,83 @@ void DrawPlot(TDrawing& drawing, int w, int h, std::span<const int32_t> a,
   drawing.SetColour(50, 50, 50);
 
   const double d = ScaleDivisor(a.size());
-  const TScale column(d, w - 2 * Border);
-  const TScale row(d, h - 2 * Border);
-  for (size_t i = 0; i < a.size(); ++i) {
-    const int32_t x = column(static_cast<int64_t>(i));
-    const int32_t y = row(a[i]);
-    // The square's centre pixel; only a canvas less than 10 pixels wide or high can put it
-    // outside itself. One bit per centre pixel, a column of h bits per x: x * h + y shifted by
-    // the border, which stays within the bitset on any canvas.
+  TScale& column = buffers.Columns;
+  TScale& row = buffers.Rows;
+  column.Reset(d, w - 2 * Border);
+  row.Reset(d, h - 2 * Border);
+
+  // One square per centre pixel. Positions only grow, so the elements of one column come one
+  // after another: their centre rows are gathered in a bitset of the column, and the column's
+  // squares drawn when the next column begins. All squares have one colour, so the order in which
+  // they are drawn does not show.
+  std::vector<uint64_t>& rows = buffers.ColumnRows;
+  rows.assign(static_cast<size_t>(std::max(h, 0)) / 64 + 1, 0);
+  auto drawColumn = [&](int32_t x) {
     const int32_t cx = Border + x;
+    const bool inside = cx >= 0 && cx < w;  // outside only on a canvas less than 10 pixels wide
+    for (size_t word = 0; word < rows.size(); ++word) {
+      for (uint64_t bits = rows[word]; inside && bits != 0; bits &= bits - 1) {
+        const auto cy = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
+        drawing.FillRectangle(static_cast<float>(x - 1), static_cast<float>(cy - h + Border - 1), 3,
+                              3);
+      }
+      rows[word] = 0;
+    }
+  };
+
+  // The centre row of a value: the row table's bucket when the value lies within it (always, for
+  // the values of a run), the formula otherwise. Outside the canvas only on one less than 10
+  // pixels high.
+  const TScale::TLookup rowTable = row.Lookup();
+  uint64_t* const rowBits = rows.data();
+  auto gather = [&](int32_t value) {
+    const auto b = static_cast<uint64_t>(static_cast<int64_t>(value)) >> rowTable.Shift;
+    const int32_t y = b < rowTable.Count
+                          ? rowTable.Buckets[b].K + (value >= rowTable.Buckets[b].Next ? 1 : 0)
+                          : row.Exact(value);
     const int32_t cy = h - Border - y;
-    if (cx < 0 || cx >= w || cy < 0 || cy >= h) continue;
-    const size_t k = static_cast<size_t>(cx) * static_cast<size_t>(h) + static_cast<size_t>(cy);
-    uint8_t& byte = drawnPixels[k / 8];
-    if (TestBit(byte, static_cast<int>(k % 8)) == 0) {
-      drawing.FillRectangle(static_cast<float>(x - 1), static_cast<float>(-y - 1), 3, 3);
-      byte = SetBit(byte, static_cast<int>(k % 8));
+    if (static_cast<uint32_t>(cy) < static_cast<uint32_t>(h)) {
+      rowBits[static_cast<uint32_t>(cy) / 64] |= uint64_t{1} << (static_cast<uint32_t>(cy) % 64);
+    }
+  };
+
+  const size_t n = a.size();
+  const int32_t* values = a.data();
+  int32_t gathered = column.Tabled() ? 0 : column.Exact(0);  // the column being gathered
+  if (column.Tabled()) {
+    // Column x holds the elements from First(x) to First(x + 1) - 1.
+    size_t i = 0;
+    for (int32_t x = 0; i < n; ++x) {
+      const auto end =
+          static_cast<size_t>(std::min<int64_t>(column.First(x + 1), static_cast<int64_t>(n)));
+      if (i == end) continue;
+      if (x != gathered) {
+        drawColumn(gathered);
+        gathered = x;
+      }
+      for (; i < end; ++i)
+        gather(values[i]);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t x = column.Exact(static_cast<int64_t>(i));
+      if (x != gathered) {
+        drawColumn(gathered);
+        gathered = x;
+      }
+      gather(values[i]);
     }
   }
+  drawColumn(gathered);
   drawing.Present();
+}
+
+void DrawPlot(TDrawing& drawing, int w, int h, std::span<const int32_t> a, TPlotBuffers& buffers) {
+  if (auto* memory = dynamic_cast<TCpuDrawing*>(&drawing)) {
+    DrawPlotWith(*memory, w, h, a, buffers);
+  } else {
+    DrawPlotWith(drawing, w, h, a, buffers);
+  }
 }
 
 void DrawMarkers(TDrawing& drawing, int w, int h, size_t n, int32_t l, int32_t r) {

@@ -8,15 +8,6 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-
-// The first pixel whose centre lies at or after the coordinate.
-int FirstCentreFrom(float coordinate) {
-  return static_cast<int>(std::ceil(coordinate - 0.5f));
-}
-
-}  // namespace
-
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
   static_assert(std::endian::native == std::endian::little);
@@ -31,16 +22,6 @@ void TCpuDrawing::SelectCanvas(int w, int h) {
 
 void TCpuDrawing::Clear() {
   std::fill(Pixels_.begin(), Pixels_.end(), ClearColour_);
-}
-
-void TCpuDrawing::FillRectangle(float x, float y, float width, float height) {
-  const int left = std::max(FirstCentreFrom(Ox_ + x), 0);
-  const int right = std::min(FirstCentreFrom(Ox_ + x + width), W_);
-  const int top = std::max(FirstCentreFrom(Oy_ + y), 0);
-  const int bottom = std::min(FirstCentreFrom(Oy_ + y + height), H_);
-  if (left >= right) return;
-  for (int row = top; row < bottom; ++row)
-    std::fill(Row(row) + left, Row(row) + right, Colour_);
 }
 
 void TCpuDrawing::FillPolygon(std::span<const TPoint> points) {

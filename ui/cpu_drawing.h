@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,7 @@
 // context. For the plot, where a million elements make hundreds of thousands of squares: one GL
 // quad each costs about 100 ms under Mesa's software rasteriser, this about 5. Rectangles cover
 // exactly the pixels whose centres they contain, as OpenGL's do.
-class TCpuDrawing : public TDrawing {
+class TCpuDrawing final : public TDrawing {
  public:
   explicit TCpuDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
 
@@ -17,13 +18,32 @@ class TCpuDrawing : public TDrawing {
   void SetClearColour(int r, int g, int b) override { ClearColour_ = Pack(r, g, b); }
   void Clear() override;
   void SetColour(int r, int g, int b) override { Colour_ = Pack(r, g, b); }
-  void FillRectangle(float x, float y, float width, float height) override;
+  void FillRectangle(float x, float y, float width, float height) override {
+    const int left = std::max(FirstCentreFrom(Ox_ + x), 0);
+    const int right = std::min(FirstCentreFrom(Ox_ + x + width), W_);
+    const int top = std::max(FirstCentreFrom(Oy_ + y), 0);
+    const int bottom = std::min(FirstCentreFrom(Oy_ + y + height), H_);
+    if (left >= right || top >= bottom) return;
+    // Rows are bottom-up in memory: the row below is W_ pixels before.
+    uint32_t* line = Row(top);
+    for (int row = top; row < bottom; ++row, line -= W_) {
+      for (int column = left; column < right; ++column)
+        line[column] = Colour_;
+    }
+  }
   // Fills the pixels whose centres lie inside the polygon (even-odd rule). The views draw their
   // arrows with OpenGL; this keeps the layer complete.
   void FillPolygon(std::span<const TPoint> points) override;
   void Present() override;
 
  private:
+  // The first pixel whose centre lies at or after the coordinate: ceil(coordinate - 0.5), without
+  // the library call that std::ceil is where the processor has no rounding instruction.
+  static int FirstCentreFrom(float coordinate) {
+    const float v = coordinate - 0.5f;
+    const auto t = static_cast<int>(v);  // toward zero: already the ceiling below zero
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+  }
   // An RGBA pixel as the bytes R, G, B, A in memory.
   static uint32_t Pack(int r, int g, int b);
   // Rows are kept bottom-up, as glDrawPixels takes them.

@@ -17,7 +17,9 @@ void SelectPixelUnits(int w, int h) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void TGlDrawing::SelectCanvas(int w, int h) { SelectPixelUnits(w, h); }
+void TGlDrawing::SelectCanvas(int w, int h) {
+  SelectPixelUnits(w, h);
+}
 
 void TGlDrawing::SetClearColour(int r, int g, int b) {
   glClearColor(Channel(r), Channel(g), Channel(b), 1.0f);

@@ -46,7 +46,7 @@ wxSize TPanelCanvas::PixelSize() const {
 
 int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
-  DrawPlot(Drawing(), size.x, size.y, ParentFrame_->SnapshotA(), DrawnPixels_);
+  DrawPlot(Drawing(), size.x, size.y, ParentFrame_->SnapshotA(), Buffers_);
   return 0;
 }
 

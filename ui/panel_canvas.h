@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/array_views.h"
 #include "ui/drawing.h"
 
 class TMainFrame;
@@ -48,7 +49,7 @@ class TPaintPanelCanvas : public TPanelCanvas {
   int OnPaint(wxPaintEvent& event) override;
 
  private:
-  std::vector<uint8_t> DrawnPixels_;
+  TPlotBuffers Buffers_;
 };
 
 // The strip under the plot: a red arrow under each of the two markers.

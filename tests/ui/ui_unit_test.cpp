@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,14 +103,14 @@ std::vector<std::pair<int, int>> ReferenceCentres(int w, int h, const std::vecto
     drawn[static_cast<size_t>(cx) * h + cy] = true;
     centres.emplace_back(cx, cy);
   }
+  std::sort(centres.begin(), centres.end());
   return centres;
 }
 
 std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<int32_t>& a) {
   TRecordingDrawing drawing;
-  std::vector<uint8_t> bits;
-  DrawPlot(drawing, w, h, a, bits);
-  EXPECT_EQ(bits.size(), static_cast<size_t>(w) * h / 8 + 1);
+  TPlotBuffers buffers;
+  DrawPlot(drawing, w, h, a, buffers);
   EXPECT_EQ(drawing.Presented, 1);
   std::vector<std::pair<int, int>> centres;
   for (const auto& r : drawing.Rectangles) {
@@ -117,6 +118,7 @@ std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<in
     EXPECT_EQ(r.H, 3);
     centres.emplace_back(static_cast<int>(r.X) + 1, static_cast<int>(r.Y) + 1);
   }
+  std::sort(centres.begin(), centres.end());  // one colour: the order does not show
   return centres;
 }
 

@@ -1,0 +1,208 @@
+// The window's per-tick work on a real canvas (run under Xvfb): painting the plot in memory and
+// with one OpenGL quad per square, the snapshot copy, and a whole tick.
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/sorting.h"
+#include "ui/cpu_drawing.h"
+#include "ui/main_frame_controller.h"
+#include "ui/panel_canvas.h"
+
+// Allocations by the program's own code, counted to show that a tick allocates nothing.
+std::atomic<size_t> Allocations{0};
+std::atomic<size_t> AllocatedBytes{0};
+
+void* operator new(size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+class TBenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+class TBenchFrame : public TMainFrameController {
+ public:
+  using TMainFrameController::RepaintPanels_;
+};
+
+TBenchFrame* Window = nullptr;
+
+void Pump() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  loop->YieldFor(wxEVT_CATEGORY_ALL);
+}
+
+TIntArray RandomElements(int32_t n) {
+  SeedRandom(n);
+  return TSorting::MakeElements(n, EOrders::Random);
+}
+
+// Paints canvas now and waits until the image is on the screen.
+void PaintNow(wxGLCanvas* canvas) {
+  canvas->Refresh(false);
+  canvas->Update();
+  glFinish();
+}
+
+// A plot canvas of 780 x 450 pixels, the size of the measurements before the view drew in
+// memory, drawing the window's snapshot.
+TPaintPanelCanvas* LoosePlot() {
+  static TPaintPanelCanvas* canvas = [] {
+    auto* frame = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), wxSize(820, 490));
+    auto* panel = new wxPanel(frame);
+    static const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
+    auto* plot = new TPaintPanelCanvas(panel, -1, attributes, wxPoint(0, 0), wxSize(780, 450), 0);
+    plot->SetParentFrame(Window);
+    frame->Show(true);
+    for (int i = 0; i < 50; ++i)
+      Pump();
+    return plot;
+  }();
+  return canvas;
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+}
+
+// The plot at n elements in random order: path 0 draws in memory, path 1 one GL quad per square.
+void BM_PlotPaint(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(1));
+  const TIntArray a = RandomElements(n);
+  Window->RefreshArray(a, -1, -1);
+  TPaintPanelCanvas* plot = LoosePlot();
+  if (state.range(0) == 0) {
+    plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
+  } else {
+    plot->SetDrawing(std::make_unique<TGlDrawing>(*plot));
+  }
+  PaintNow(plot);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    PaintNow(plot);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                     .count());
+  }
+  ReportPercentiles(state, ms);
+  plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
+}
+BENCHMARK(BM_PlotPaint)
+    ->ArgNames({"quads", "n"})
+    ->Args({0, 0})
+    ->Args({0, 1000000})
+    ->Args({1, 1000000})
+    ->Args({0, 10000000})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// One tick as the window makes it while a run goes on: the snapshot copy and both views painted.
+void BM_Tick(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const TIntArray a = RandomElements(n);
+  Window->RefreshArray(a, 0, n - 1);
+  PaintNow(Window->PaintPanelCanvas);
+  std::vector<double> ms;
+  const size_t allocations = Allocations.load();
+  const size_t bytes = AllocatedBytes.load();
+  size_t copyAllocations = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    const size_t before = Allocations.load();
+    Window->RefreshArray(a, 0, n - 1);
+    copyAllocations += Allocations.load() - before;
+    Window->RepaintPanels_();
+    Window->PaintPanelCanvas->Update();
+    Window->ArrowPanelCanvas->Update();
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                     .count());
+  }
+  ReportPercentiles(state, ms);
+  state.counters["copy_news"] = static_cast<double>(copyAllocations);
+  state.counters["news_per_tick"] = static_cast<double>(Allocations.load() - allocations) /
+                                    static_cast<double>(state.iterations());
+  state.counters["bytes_per_tick"] =
+      static_cast<double>(AllocatedBytes.load() - bytes) / static_cast<double>(state.iterations());
+  state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
+  state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
+}
+BENCHMARK(BM_Tick)->Arg(1000000)->Arg(10000000)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The snapshot copy alone at the largest count, next to memcpy of the same bytes.
+void BM_SnapshotCopy(benchmark::State& state) {
+  const int32_t n = 100000000;
+  const TIntArray a = RandomElements(n);
+  Window->RefreshArray(a, -1, -1);  // the first copy allocates; the rest reuse the buffer
+  for (auto _ : state)
+    Window->RefreshArray(a, -1, -1);
+  state.SetBytesProcessed(state.iterations() * int64_t{n} * 4);
+}
+BENCHMARK(BM_SnapshotCopy)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state) {
+  const size_t bytes = size_t{100000000} * 4;
+  TLargeArray<char> from(bytes);
+  TLargeArray<char> to(bytes);
+  std::memset(from.data(), 1, bytes);
+  std::memset(to.data(), 0, bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_Memcpy)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("GDK_BACKEND", "x11", 0);
+  wxApp::SetInstance(new TBenchApp());
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    Window = new TBenchFrame();
+    Window->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
+    Window->Show(true);
+    for (int i = 0; i < 50; ++i)
+      Pump();
+    benchmark::RunSpecifiedBenchmarks();
+    Window->Destroy();
+  }
+  wxEntryCleanup();
+  benchmark::Shutdown();
+  return 0;
+}
