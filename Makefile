@@ -3,9 +3,10 @@
 #            and UndefinedBehaviorSanitizer, and the engine tests with ThreadSanitizer.
 # make bench: the benchmarks.
 # make screenshot: docs/screenshot.png, the window in the middle of a sort.
+# make package: build/release/tauschwerk_<version>_amd64.deb.
 
 SHELL := /bin/bash
-.PHONY: run test bench screenshot build deps clean
+.PHONY: run test bench screenshot package build deps clean
 
 run: build
 	@scripts/run.sh
@@ -26,6 +27,10 @@ bench: build
 	build/release/bench/engine_bench
 	build/release/bench/algorithms_bench
 	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench
+	bench/memory.sh
+
+package: build
+	cmake --build --preset release --target package
 
 screenshot: build
 	scripts/screenshot.sh

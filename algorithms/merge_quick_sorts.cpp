@@ -4,7 +4,7 @@
 
 int32_t TMergesort::Run(TSorting& run) {
   const auto n = static_cast<int32_t>(run.A.size());
-  B.assign(static_cast<size_t>(n), 0);
+  B = TLargeArray<int32_t>(static_cast<size_t>(n));
   Mergesort_Rek_(run, 0, n - 1);
   return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
+#include "engine/large_array.h"
 #include "engine/sorting_algorithm.h"
 
 // Top-down merge sort through the buffer B; stable. The markers show the two candidates of a
@@ -16,7 +16,10 @@ class TMergesort : public TSortingAlgorithm {
   uint8_t Mergesort_Rek_(TSorting& run, int32_t lo, int32_t hi);
   uint8_t Merge_(TSorting& run, int32_t lo, int32_t mid, int32_t hi);
 
-  std::vector<int32_t> B;  // the merge buffer, n elements; never shown
+  // The merge buffer, n elements, never shown. Every element is written before it is read, so it
+  // is not zero-filled: the pages are touched merge by merge, between steps, and a stop right
+  // after the start does not wait for 400 MB to be cleared.
+  TLargeArray<int32_t> B;
 };
 
 // Hoare partition around the median of the first, middle and last values, with L and R as the

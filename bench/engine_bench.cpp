@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sfmt.h"
 #include "engine/sorting.h"
+#include "engine/sorting_algorithm.h"
 
 namespace {
 
@@ -70,10 +73,42 @@ void BM_RandomInt(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomInt);
 
+// How long the window waits in Stop for the worker: a run of a million random elements with the
+// real pacing, stopped after 5 to 30 ms, as a user's "Stop" would.
+void BM_StopLatency(benchmark::State& state, const std::string& name) {
+  std::vector<double> ms;
+  int64_t wait = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = TSorting::Create(name, 1000000, EOrders::Random, nullptr);
+    run->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + (wait++ * 7) % 26));
+    state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
+    run->Stop();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["max_ms"] = ms.back();
+}
+
+void RegisterStopLatencies() {
+  for (const TAlgorithmEntry& entry : Algorithms) {
+    benchmark::RegisterBenchmark(("BM_StopLatency/" + std::string(entry.Name)).c_str(),
+                                 BM_StopLatency, std::string(entry.Name))
+        ->Iterations(100)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   BeginTimerResolution();
+  RegisterStopLatencies();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

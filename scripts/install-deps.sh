@@ -11,7 +11,9 @@ packages=(
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
   libx11-dev                           # the end-to-end test closes the window through X11
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
+  time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts
+  dpkg-dev desktop-file-utils          # make package, and its test
 )
 
 missing=()

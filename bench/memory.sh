@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Peak resident memory of the program sorting 99,999,999 random elements: GNU time's peak of all
+# resident pages, and the peak of the program's own (anonymous) pages, sampled from /proc. The
+# program's own memory should stay within the run's array and the window's snapshot (400 MB each)
+# plus 100 MB, and Mergesort's buffer (400 MB more) for Mergesort. The shared libraries' pages
+# (about 90 MB here, most of it Mesa's LLVM) come on top in the first figure. Runs on a virtual
+# display of its own.
+set -euo pipefail
+if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
+  exec env TAUSCHWERK_SCREEN=1 xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
+fi
+source scripts/window.sh
+close_window=build/release/tests/close_window
+n=99999999
+mb=$((1000 * 1000))
+
+# measure NAME DOWNS: the algorithm DOWNS entries below the first, sorted for 8 s.
+measure() {
+  local name=$1 downs=$2 log
+  log=$(mktemp)
+  /usr/bin/time -v -o "$log" build/release/tauschwerk 2>/dev/null &
+  local window
+  window=$(wait_for_window)
+  sleep 0.5
+  for _ in $(seq "$downs"); do xdotool key Down; done
+  xdotool key Tab ctrl+a
+  xdotool type "$n"
+  xdotool key alt+s
+  local pid anon=0 sample
+  pid=$(pgrep -n -x tauschwerk)
+  for _ in $(seq 40); do  # 8 s
+    sample=$(awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status")
+    [ "$sample" -gt "$anon" ] && anon=$sample
+    sleep 0.2
+  done
+  "$close_window" "$window"
+  wait
+  local kib
+  kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$log")
+  rm -f "$log"
+  local peak=$((kib * 1024)) own=$((anon * 1024))
+  local arrays=$((2 * 4 * n))
+  [ "$name" = Mergesort ] && arrays=$((3 * 4 * n))
+  echo "$name: peak resident $((peak / mb)) MB, of it the program's own $((own / mb)) MB;" \
+       "arrays $((arrays / mb)) MB + $(((own - arrays) / mb)) MB (limit: + 100 MB)"
+  [ $((own - arrays)) -le $((100 * mb)) ]
+}
+
+measure Bozosort 0
+measure Quicksort 11
+measure Mergesort 9

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Renders data/tauschwerk.png (256 px) from data/tauschwerk.svg; both are committed, so only a
+# change of the drawing needs this (and rsvg-convert, Debian's librsvg2-bin).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rsvg-convert -w 256 -h 256 data/tauschwerk.svg -o data/tauschwerk.png
