@@ -11,6 +11,7 @@
 #include "engine/sfmt.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
+#include "timings.h"
 
 namespace {
 
@@ -18,18 +19,10 @@ namespace {
 // 99th percentile of single steps next to the mean that the library measures.
 void BM_PassStep(benchmark::State& state) {
   auto run = TSorting::Create("Bubblesort", 0, EOrders::Sorted, nullptr);
-  std::vector<double> ms;
-  ms.reserve(1 << 16);
-  for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(run->Update(1));
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                     .count());
-  }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-  state.counters["max_ms"] = ms.back();
+  TTimings timings;
+  for (auto _ : state)
+    timings.Time([&] { benchmark::DoNotOptimize(run->Update(1)); });
+  timings.Report(state);
 }
 BENCHMARK(BM_PassStep)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
@@ -76,7 +69,7 @@ BENCHMARK(BM_RandomInt);
 // How long the window waits in Stop for the worker: a run of a million random elements with the
 // real pacing, stopped after 5 to 30 ms, as a user's "Stop" would.
 void BM_StopLatency(benchmark::State& state, const std::string& name) {
-  std::vector<double> ms;
+  TTimings timings;
   int64_t wait = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -84,15 +77,9 @@ void BM_StopLatency(benchmark::State& state, const std::string& name) {
     run->Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + (wait++ * 7) % 26));
     state.ResumeTiming();
-    const auto begin = std::chrono::steady_clock::now();
-    run->Stop();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                     .count());
+    timings.Time([&] { run->Stop(); });
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-  state.counters["max_ms"] = ms.back();
+  timings.Report(state);
 }
 
 void RegisterStopLatencies() {

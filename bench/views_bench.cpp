@@ -20,6 +20,7 @@
 
 #include "engine/random.h"
 #include "engine/sorting.h"
+#include "timings.h"
 #include "ui/cpu_drawing.h"
 #include "ui/main_frame_controller.h"
 #include "ui/panel_canvas.h"
@@ -89,12 +90,6 @@ TPaintPanelCanvas* LoosePlot() {
   return canvas;
 }
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
-}
-
 // The plot at n elements in random order: path 0 draws in memory, path 1 one GL quad per square.
 void BM_PlotPaint(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(1));
@@ -107,14 +102,10 @@ void BM_PlotPaint(benchmark::State& state) {
     plot->SetDrawing(std::make_unique<TGlDrawing>(*plot));
   }
   PaintNow(plot);
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    PaintNow(plot);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                     .count());
-  }
-  ReportPercentiles(state, ms);
+  TTimings timings;
+  for (auto _ : state)
+    timings.Time([&] { PaintNow(plot); });
+  timings.Report(state);
   plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
 }
 BENCHMARK(BM_PlotPaint)
@@ -132,23 +123,22 @@ void BM_Tick(benchmark::State& state) {
   const TIntArray a = RandomElements(n);
   Window->RefreshArray(a, 0, n - 1);
   PaintNow(Window->PaintPanelCanvas);
-  std::vector<double> ms;
+  TTimings timings;
   const size_t allocations = Allocations.load();
   const size_t bytes = AllocatedBytes.load();
   size_t copyAllocations = 0;
   for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    const size_t before = Allocations.load();
-    Window->RefreshArray(a, 0, n - 1);
-    copyAllocations += Allocations.load() - before;
-    Window->RepaintPanels_();
-    Window->PaintPanelCanvas->Update();
-    Window->ArrowPanelCanvas->Update();
-    glFinish();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                     .count());
+    timings.Time([&] {
+      const size_t before = Allocations.load();
+      Window->RefreshArray(a, 0, n - 1);
+      copyAllocations += Allocations.load() - before;
+      Window->RepaintPanels_();
+      Window->PaintPanelCanvas->Update();
+      Window->ArrowPanelCanvas->Update();
+      glFinish();
+    });
   }
-  ReportPercentiles(state, ms);
+  timings.Report(state);
   state.counters["copy_news"] = static_cast<double>(copyAllocations);
   state.counters["news_per_tick"] = static_cast<double>(Allocations.load() - allocations) /
                                     static_cast<double>(state.iterations());
