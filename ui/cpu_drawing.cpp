@@ -11,7 +11,7 @@
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
   static_assert(std::endian::native == std::endian::little);
-  return channel(r) | channel(g) << 8 | channel(b) << 16 | 0xffu << 24;
+  return channel(b) | channel(g) << 8 | channel(r) << 16 | 0xffu << 24;
 }
 
 void TCpuDrawing::SelectCanvas(int w, int h) {
@@ -52,6 +52,6 @@ void TCpuDrawing::Present() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glRasterPos2i(0, H_);  // the bottom-left corner: the image's first row is the bottom one
-  if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_RGBA, GL_UNSIGNED_BYTE, Pixels_.data());
+  if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
   Canvas_.SwapBuffers();
 }

@@ -44,7 +44,8 @@ class TCpuDrawing final : public TDrawing {
     const auto t = static_cast<int>(v);  // toward zero: already the ceiling below zero
     return t + (static_cast<float>(t) < v ? 1 : 0);
   }
-  // An RGBA pixel as the bytes R, G, B, A in memory.
+  // A pixel as the bytes B, G, R, A in memory: the layout of the window's own pixels, which
+  // glDrawPixels then copies without converting them.
   static uint32_t Pack(int r, int g, int b);
   // Rows are kept bottom-up, as glDrawPixels takes them.
   uint32_t* Row(int y) { return Pixels_.data() + static_cast<size_t>(H_ - 1 - y) * W_; }
