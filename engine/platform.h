@@ -25,7 +25,7 @@ class TThread {
   using TEntry = void* (*)(void* argument);
 
   // The usual Linux default, set here so that it does not depend on the user's stack limit. The
-  // recursive algorithms need about 10 KiB of it at a million elements.
+  // recursive algorithms need a few KiB of it at a million elements.
   static constexpr size_t WorkerStackSize = size_t{8} << 20;
 
   // Throws std::system_error when the thread cannot be created; the entry then never runs.

@@ -6,8 +6,9 @@
 
 // SFMT19937, the SIMD-oriented Fast Mersenne Twister (Saito and Matsumoto) with period
 // 2^19937 - 1, in its standard parameter set
-// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". Written here in portable code
-// from the published algorithm: 156 128-bit words, refilled a block at a time.
+// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". Written here from the published
+// algorithm: 156 128-bit words, refilled a block at a time with SSE2 (plain C++ where the
+// processor has none).
 class TSfmt19937 {
  public:
   static constexpr int N = 156;      // 128-bit words of state

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "engine/large_array.h"
 
@@ -30,16 +28,6 @@ class TWord {
   TWord& operator-=(int32_t delta) { return *this = load() - delta; }
   TWord& operator++() { return *this += 1; }
   TWord& operator--() { return *this -= 1; }
-  int32_t operator++(int) {
-    const int32_t old = load();
-    store(old + 1);
-    return old;
-  }
-  int32_t operator--(int) {
-    const int32_t old = load();
-    store(old - 1);
-    return old;
-  }
 
   int32_t load() const { return std::atomic_ref<int32_t>(Value_).load(std::memory_order_relaxed); }
   void store(int32_t value) {

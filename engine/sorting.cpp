@@ -39,19 +39,19 @@ std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, E
 TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
   TIntArray a(static_cast<size_t>(std::max(n, 0)));
   switch (order.Get()) {
-    case 0:
+    case EOrders::Random.Get():
       for (int32_t i = 0; i < n; ++i)
         a[i] = RandomInt(n, 1) - 1;
       break;
-    case 1:
+    case EOrders::Sorted.Get():
       for (int32_t i = 0; i < n; ++i)
         a[i] = i;
       break;
-    case 2:
+    case EOrders::AlmostSorted.Get():
       for (int32_t i = 0; i < n; ++i)
         a[i] = AlmostSortedValue(i, n);
       break;
-    case 3:
+    case EOrders::ReverselySorted.Get():
       for (int32_t i = 0; i < n; ++i)
         a[i] = n - 1 - i;
       break;
@@ -64,10 +64,6 @@ TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
 }
 
 TSorting::~TSorting() = default;  // a thread still held is released without waiting
-
-void TSorting::DefaultPacer(uint8_t /*level*/, bool paced) {
-  if (paced) SleepOneMillisecond();
-}
 
 void TSorting::Start() {
   if (Running_.load(std::memory_order_relaxed) != 0) return;

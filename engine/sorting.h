@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform.h"
 #include "engine/shared_words.h"
 
 class wxFrame;
@@ -76,17 +77,21 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
 
-  // One step of the algorithm, on the worker: the pacer (by default a 1 ms sleep when paced), then
-  // whether the run is still running, read after the pause so that a stop during it counts here.
+  // One step of the algorithm, on the worker: the pacer (by default a 1 ms sleep when paced, and
+  // nothing, not even a call, when not), then whether the run is still running, read after the
+  // pause so that a stop during it counts here.
   uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
-    Pacer_(level, paced);
+    if (Pacer_) {
+      Pacer_(level, paced);
+    } else if (paced) {
+      SleepOneMillisecond();
+    }
     return Running_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
   }
 
   // Replaces the default pacer; set before Start. Tests record the steps with it.
   void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }
-  static void DefaultPacer(uint8_t level, bool paced);
 
   TIntArray A;  // the elements; the length never changes after Create
   TWord L{0};   // left marker: a position in A, -1 for none
@@ -97,6 +102,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   std::atomic<int32_t> Details_{0};
   std::atomic<int32_t> Running_{0};
-  std::unique_ptr<TThread> Thread_;  // the GUI thread's; the worker never touches it
-  TPacer Pacer_ = DefaultPacer;
+  // Stored and waited for by the GUI thread; the worker never touches it while it runs. (Released
+  // with the run, which can happen on the worker when it holds the last reference.)
+  std::unique_ptr<TThread> Thread_;
+  TPacer Pacer_;  // empty: the default pacing
 };

@@ -14,7 +14,7 @@ TAlgorithmEntry TestAlgorithm{};
 
 std::unique_ptr<TSortingAlgorithm> CreateAlgorithm(std::string_view name) {
   for (const TAlgorithmEntry& entry : Algorithms) {
-    if (entry.Name == name) return entry.Create != nullptr ? entry.Create() : nullptr;
+    if (entry.Name == name) return entry.Create();
   }
   if (TestAlgorithm.Create != nullptr && TestAlgorithm.Name == name) return TestAlgorithm.Create();
   return nullptr;

@@ -14,8 +14,10 @@
 // Step protocol: before each step the algorithm writes the markers L and R with the positions the
 // step concerns, then calls run.Update(1) (a pass step: a pass, sweep, partition, merge) or
 // run.Update(2) (a detail step: a comparison or move inside it). When a step returns 0 the run has
-// been stopped: the algorithm writes nothing more and returns from every method that takes steps,
-// each telling its caller through its result.
+// been stopped: the algorithm takes no further step (Heapsort stopped in its build: one) and
+// returns from every method that takes steps, each telling its caller through its result. It
+// writes neither markers nor elements any more, except to leave every value in the array: the
+// value an insertion holds, the rest of a merge's copy back.
 class TSortingAlgorithm {
  public:
   virtual ~TSortingAlgorithm() = default;

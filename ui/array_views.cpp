@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Border = 5;
+constexpr int Border = BORDERSIZE;
 
 // The divisor of the scales: n - 1 as a single-precision float, and 1 for a single element,
 // which therefore stands at position 0.
@@ -89,17 +89,11 @@ void DrawPlotWith(TLayer& drawing, int w, int h, std::span<const int32_t> a,
     }
   };
 
-  // The centre row of a value: the row table's bucket when the value lies within it (always, for
-  // the values of a run), the formula otherwise. Outside the canvas only on one less than 10
-  // pixels high.
-  const TScale::TLookup rowTable = row.Lookup();
+  // The centre row of a value; outside the canvas only on one less than 10 pixels high.
+  const TScale::TLookup rowOf = row.Lookup();
   uint64_t* const rowBits = rows.data();
   auto gather = [&](int32_t value) {
-    const auto b = static_cast<uint64_t>(static_cast<int64_t>(value)) >> rowTable.Shift;
-    const int32_t y = b < rowTable.Count
-                          ? rowTable.Buckets[b].K + (value >= rowTable.Buckets[b].Next ? 1 : 0)
-                          : row.Exact(value);
-    const int32_t cy = h - Border - y;
+    const int32_t cy = h - Border - rowOf(value);
     if (static_cast<uint32_t>(cy) < static_cast<uint32_t>(h)) {
       rowBits[static_cast<uint32_t>(cy) / 64] |= uint64_t{1} << (static_cast<uint32_t>(cy) % 64);
     }

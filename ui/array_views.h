@@ -20,11 +20,18 @@ class TScale {
     int32_t K;     // the result for the bucket's first value
     int64_t Next;  // the first value that gives K + 1
   };
-  // The table as plain values, for the loop over a million elements.
+  // The table as plain values, for the loop over a million elements: the bucket of a value when
+  // the value lies within the table (always, for the values of a run), the formula otherwise.
   struct TLookup {
     const TBucket* Buckets;
     uint64_t Count;
     int Shift;
+    const TScale* Scale;
+    int32_t operator()(int64_t v) const {
+      const auto b = static_cast<uint64_t>(v) >> Shift;  // negative values land far beyond
+      if (b >= Count) return Scale->Exact(v);
+      return Buckets[b].K + (v >= Buckets[b].Next ? 1 : 0);
+    }
   };
 
   // Makes the table for d and extent, unless it has it already. Without a table (no elements,
@@ -34,15 +41,10 @@ class TScale {
   bool Tabled() const { return !Buckets_.empty(); }
   // The smallest value that gives k or more (tabled scales, k = 0 .. extent + 1).
   int64_t First(int k) const { return First_[static_cast<size_t>(k)]; }
-  TLookup Lookup() const { return {Buckets_.data(), Buckets_.size(), Shift_}; }
+  TLookup Lookup() const { return {Buckets_.data(), Buckets_.size(), Shift_, this}; }
 
   int32_t Exact(int64_t v) const {
     return static_cast<int32_t>(static_cast<double>(v) / D_ * Extent_);
-  }
-  int32_t operator()(int64_t v) const {
-    const auto b = static_cast<uint64_t>(v) >> Shift_;  // negative values land far beyond
-    if (b >= Buckets_.size()) return Exact(v);
-    return Buckets_[b].K + (v >= Buckets_[b].Next ? 1 : 0);
   }
 
  private:
@@ -52,6 +54,9 @@ class TScale {
   int Shift_ = 0;  // a bucket holds 2^Shift_ values
   std::vector<TBucket> Buckets_;
 };
+
+// The margin between a view's edge and its first or last position, in pixels.
+constexpr int BORDERSIZE = 5;
 
 // What a plot paint needs besides the drawing, kept from paint to paint: a paint allocates
 // nothing, and computes its scales anew only when the element count or the canvas changes.

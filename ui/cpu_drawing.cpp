@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };

@@ -31,8 +31,8 @@ class TCpuDrawing final : public TDrawing {
         line[column] = Colour_;
     }
   }
-  // Fills the pixels whose centres lie inside the polygon (even-odd rule). The views draw their
-  // arrows with OpenGL; this keeps the layer complete.
+  // Fills the pixels whose centres lie inside the polygon (even-odd rule); the marker arrows come
+  // out as OpenGL draws them. (The strip itself draws with OpenGL: two triangles cost nothing.)
   void FillPolygon(std::span<const TPoint> points) override;
   void Present() override;
 

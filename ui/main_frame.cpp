@@ -12,7 +12,11 @@
 #include "ui/panel_canvas.h"
 
 TMainFrame::TMainFrame() = default;
-TMainFrame::~TMainFrame() = default;
+// The window never goes while the program runs; a window destroyed with a run (in the tests) stops
+// it first, so that no worker goes on sorting for nobody.
+TMainFrame::~TMainFrame() {
+  if (Sorting_ != nullptr) Sorting_->Stop();
+}
 
 int TMainFrame::OnInit() {
   TMainFrameBase::OnInit();

@@ -2,7 +2,6 @@
 
 #include <wx/dcclient.h>
 
-#include "ui/array_views.h"
 #include "ui/cpu_drawing.h"
 #include "ui/main_frame.h"
 

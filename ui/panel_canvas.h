@@ -2,9 +2,7 @@
 
 #include <wx/glcanvas.h>
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "ui/array_views.h"
 #include "ui/drawing.h"
@@ -15,7 +13,7 @@ class TMainFrame;
 // validates the damaged region and calls OnPaint, which draws the whole view anew.
 class TPanelCanvas : public wxGLCanvas {
  public:
-  static constexpr int BORDERSIZE = 5;  // between a canvas edge and the first or last position
+  static constexpr int BORDERSIZE = ::BORDERSIZE;  // between an edge and the first position
 
   TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
                const wxSize& size, long style);

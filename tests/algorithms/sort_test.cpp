@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> SortingAlgorithms() {
   std::vector<std::string> names;
   for (const TAlgorithmEntry& entry : Algorithms) {
-    if (entry.Create != nullptr && entry.Name != "Bozosort") names.emplace_back(entry.Name);
+    if (entry.Name != "Bozosort") names.emplace_back(entry.Name);
   }
   return names;
 }

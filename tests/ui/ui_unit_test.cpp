@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/sorting_algorithm.h"
 #include "ui/array_views.h"
 #include "ui/element_count.h"
+#include "ui/main_frame_base.h"
 
 namespace {
 
@@ -143,6 +145,13 @@ TEST(PlotView, DrawsTheSquaresOfItsFormula) {
   // Many elements on few pixels: one square per centre pixel.
   const std::vector<int32_t> zeros(100000, 0);
   EXPECT_EQ(DrawnCentres(110, 60, zeros).size(), 101u);  // columns 0..100 of value 0
+}
+
+TEST(AlgorithmList, OffersTheRegisteredNamesAndAVLSort) {
+  ASSERT_EQ(std::size(AlgorithmNames), Algorithms.size() + 1);
+  for (size_t i = 0; i < Algorithms.size(); ++i)
+    EXPECT_EQ(AlgorithmNames[i], Algorithms[i].Name);
+  EXPECT_STREQ(AlgorithmNames[13], "AVLSort");
 }
 
 TEST(MarkerStrip, ArrowsOnThePlotsScale) {

@@ -150,3 +150,32 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layer in memory fills polygons as OpenGL does too: the arrows at whole and fractional
+// columns come out the same.
+TEST_F(Views, ArrowsInMemoryMatchOpenGL) {
+  auto* strip = static_cast<TPanelCanvas*>(Frame->ArrowPanelCanvas);
+  auto paint = [strip](std::unique_ptr<TDrawing> drawing) {
+    strip->SetDrawing(std::move(drawing));
+    strip->Refresh(false);
+    strip->Update();
+    Pump(std::chrono::milliseconds(5));
+    return ReadCanvas(strip);
+  };
+  for (int32_t n : {1, 2, 3, 7, 10, 1000, 99999}) {
+    for (int32_t l : {0, 1, n / 3, n - 1}) {
+      if (l >= n) continue;
+      SCOPED_TRACE(testing::Message() << "n " << n << ", markers " << l << " and " << n - 1);
+      Frame->ShowSnapshot(std::vector<int32_t>(static_cast<size_t>(n), 0), l, n - 1);
+      const TImage quads = paint(std::make_unique<TGlDrawing>(*strip));
+      const TImage memory = paint(std::make_unique<TCpuDrawing>(*strip));
+      EXPECT_GT(memory.Count(Red), 0u);
+      ASSERT_TRUE(memory.Rgb == quads.Rgb);
+    }
+  }
+  strip->SetDrawing(std::make_unique<TGlDrawing>(*strip));
+}
+
+}  // namespace
