@@ -6,10 +6,8 @@
 # (about 90 MB here, most of it Mesa's LLVM) come on top in the first figure. Runs on a virtual
 # display of its own.
 set -euo pipefail
-if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
-  exec env TAUSCHWERK_SCREEN=1 xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
-fi
-source scripts/window.sh
+source "$(dirname "$0")/../scripts/window.sh"
+on_virtual_display "$0" "$@"
 close_window=build/release/tests/close_window
 n=99999999
 mb=$((1000 * 1000))

@@ -2,13 +2,11 @@
 # Makes docs/screenshot.png: the window in the middle of a Quicksort of 10000 random elements,
 # on a virtual display of its own.
 set -euo pipefail
-if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
-  exec env TAUSCHWERK_SCREEN=1 xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
-fi
+source "$(dirname "$0")/window.sh"
+on_virtual_display "$0" "$@"
 build/release/tauschwerk 2>/dev/null &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-source "$(dirname "$0")/window.sh"
 window=$(wait_for_window)
 sleep 0.5
 xdotool key Down Down Down Down Down Down Down Down Down Down Down  # "Quicksort"

@@ -14,3 +14,10 @@ wait_for_window() {
   echo "no window appeared" >&2
   return 1
 }
+
+# Runs the calling script again on a virtual display of its own, unless it already is on one.
+on_virtual_display() {
+  if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
+    exec env TAUSCHWERK_SCREEN=1 xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+  fi
+}

@@ -26,10 +26,11 @@ std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int
   return run;
 }
 
-void RunUntilStopped(TSorting& run) {
+void RunUntilStopped(TSorting& run, const std::function<bool()>& orUntil) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   run.Start();
   while (run.IsRunning()) {
+    if (orUntil && orUntil()) return;
     if (std::chrono::steady_clock::now() > deadline) {
       ADD_FAILURE() << "the run did not end within a minute";
       run.Stop();
@@ -58,16 +59,7 @@ TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& valu
         std::this_thread::yield();
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  run->Start();
-  while (run->IsRunning()) {
-    if (stopWanted.load(std::memory_order_acquire)) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the run did not end within a minute";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
+  RunUntilStopped(*run, [&stopWanted] { return stopWanted.load(std::memory_order_acquire); });
   run->Stop();
   result.Final = Values(run->A);
   result.L = run->L;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,7 +45,8 @@ TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& valu
 
 // Starts run and waits until it is no longer running (at most a minute, then the test fails and
 // the run is stopped).
-void RunUntilStopped(TSorting& run);
+// With orUntil, waiting also ends when it holds (the run is then left running).
+void RunUntilStopped(TSorting& run, const std::function<bool()>& orUntil = {});
 
 // A run of the algorithm called name over values, not started, markers at -1.
 std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int32_t>& values);

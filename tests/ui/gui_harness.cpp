@@ -42,22 +42,29 @@ void ResetExitRequested() {
   ExitWanted = false;
 }
 
+namespace {
+
+// Waits up to 5 ms for an event, then handles all that are pending.
+void PumpOnce() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  loop->DispatchTimeout(5);
+  loop->YieldFor(wxEVT_CATEGORY_ALL);
+}
+
+}  // namespace
+
 void Pump(std::chrono::milliseconds duration) {
   const auto end = std::chrono::steady_clock::now() + duration;
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   do {
-    loop->DispatchTimeout(5);
-    loop->YieldFor(wxEVT_CATEGORY_ALL);
+    PumpOnce();
   } while (std::chrono::steady_clock::now() < end);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    loop->DispatchTimeout(5);
-    loop->YieldFor(wxEVT_CATEGORY_ALL);
+    PumpOnce();
   }
   return true;
 }
