@@ -147,7 +147,8 @@ void BM_Tick(benchmark::State& state) {
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
 }
-BENCHMARK(BM_Tick)->Arg(1000000)->Arg(10000000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tick)->Arg(0)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
+    benchmark::kMillisecond);
 
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {
@@ -160,19 +161,25 @@ void BM_SnapshotCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotCopy)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// memcpy of the bytes of n elements, the bound of a tick's pass over the live array.
 void BM_Memcpy(benchmark::State& state) {
-  const size_t bytes = size_t{100000000} * 4;
+  const size_t bytes = static_cast<size_t>(state.range(0)) * 4;
   TLargeArray<char> from(bytes);
   TLargeArray<char> to(bytes);
   std::memset(from.data(), 1, bytes);
   std::memset(to.data(), 0, bytes);
+  TTimings timings;
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
+    timings.Time([&] {
+      std::memcpy(to.data(), from.data(), bytes);
+      benchmark::ClobberMemory();
+    });
   }
+  timings.Report(state);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Memcpy)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "ui/plot_raster.h"
+
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
   static_assert(std::endian::native == std::endian::little);
@@ -41,6 +43,39 @@ void TCpuDrawing::FillPolygon(std::span<const TPoint> points) {
       const int from = std::max(FirstCentreFrom(crossings[i]), 0);
       const int to = std::min(FirstCentreFrom(crossings[i + 1]), W_);
       if (from < to) std::fill(Row(row) + from, Row(row) + to, Colour_);
+    }
+  }
+}
+
+void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
+  if (raster.W() != W_ || raster.H() != H_) {
+    TDrawing::FillCentredSquares(raster);
+    return;
+  }
+  const size_t words = raster.Words();
+  Spread_.resize(words);
+  // Row H_ and beyond lie outside the canvas; a square may reach one row past its centre.
+  const uint64_t lastWordRows =
+      H_ % 64 == 0 ? 0 : ~uint64_t{0} >> (64 - H_ % 64);  // the last word holds H_ % 64 rows
+  for (int cx = 0; cx < W_; ++cx) {
+    // The centres of this column and its two neighbours ...
+    const std::span<const uint64_t> centre = raster.Column(cx);
+    for (size_t j = 0; j < words; ++j) {
+      uint64_t any = centre[j];
+      if (cx > 0) any |= raster.Column(cx - 1)[j];
+      if (cx + 1 < W_) any |= raster.Column(cx + 1)[j];
+      Spread_[j] = any;
+    }
+    // ... spread by a row up and down give the pixels of the column that squares cover.
+    for (size_t j = 0; j < words; ++j) {
+      uint64_t covered = Spread_[j] | Spread_[j] << 1 | Spread_[j] >> 1;
+      if (j > 0) covered |= Spread_[j - 1] >> 63;
+      if (j + 1 < words) covered |= Spread_[j + 1] << 63;
+      if (j + 1 == words) covered &= lastWordRows;
+      for (; covered != 0; covered &= covered - 1) {
+        const auto cy = static_cast<int>(j * 64) + std::countr_zero(covered);
+        Row(cy)[cx] = Colour_;
+      }
     }
   }
 }

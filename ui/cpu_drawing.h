@@ -34,6 +34,8 @@ class TCpuDrawing final : public TDrawing {
   // Fills the pixels whose centres lie inside the polygon (even-odd rule); the marker arrows come
   // out as OpenGL draws them. (The strip itself draws with OpenGL: two triangles cost nothing.)
   void FillPolygon(std::span<const TPoint> points) override;
+  // The squares of a raster of this canvas's size as one dilation of its centres, column by column.
+  void FillCentredSquares(const TPlotRaster& raster) override;
   void Present() override;
 
  private:
@@ -54,6 +56,7 @@ class TCpuDrawing final : public TDrawing {
   int W_ = 0;
   int H_ = 0;
   std::vector<uint32_t> Pixels_;
+  std::vector<uint64_t> Spread_;  // a column's centres and its neighbours', one bit per row
   uint32_t ClearColour_ = 0;
   uint32_t Colour_ = 0;
 };

@@ -4,6 +4,22 @@
 
 #include <GL/gl.h>
 
+#include <bit>
+
+#include "ui/plot_raster.h"
+
+void TDrawing::FillCentredSquares(const TPlotRaster& raster) {
+  for (int cx = 0; cx < raster.W(); ++cx) {
+    const std::span<const uint64_t> column = raster.Column(cx);
+    for (size_t word = 0; word < column.size(); ++word) {
+      for (uint64_t bits = column[word]; bits != 0; bits &= bits - 1) {
+        const auto cy = static_cast<int>(word * 64) + std::countr_zero(bits);
+        FillRectangle(static_cast<float>(cx - 1) - Ox_, static_cast<float>(cy - 1) - Oy_, 3, 3);
+      }
+    }
+  }
+}
+
 void SelectPixelUnits(int w, int h) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+class TPlotRaster;
 class wxGLCanvas;
 
 // The drawing operations of the two views. Coordinates are in pixels, (0, 0) is the top-left
@@ -28,6 +29,9 @@ class TDrawing {
   // The rectangle with corners (x, y) and (x + width, y + height), after the origin.
   virtual void FillRectangle(float x, float y, float width, float height) = 0;
   virtual void FillPolygon(std::span<const TPoint> points) = 0;
+  // A 3 x 3 rectangle around every centre pixel of the raster, whatever the origin: by default one
+  // FillRectangle each; a layer may do it faster with the same pixels.
+  virtual void FillCentredSquares(const TPlotRaster& raster);
   virtual void Present() = 0;
 
  protected:

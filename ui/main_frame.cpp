@@ -52,10 +52,15 @@ bool TMainFrame::RefreshArray(const TIntArray& a, int32_t l, int32_t r) {
       return false;
     }
   }
-  // Element by element, each a whole 32-bit word.
-  for (size_t i = 0; i < A_.size(); ++i)
-    A_[i] = a[i];
+  // One pass over the live array, element by element, each a whole 32-bit word.
+  const wxSize plot = PaintPanelCanvas != nullptr ? PaintPanelCanvas->PixelSize() : wxSize(0, 0);
+  Raster_.Build(a.data(), A_.data(), A_.size(), plot.x, plot.y);
   return true;
+}
+
+const TPlotRaster& TMainFrame::PlotRaster(int w, int h) {
+  if (!Raster_.Matches(A_.size(), w, h)) Raster_.Build(A_.data(), A_.size(), w, h);
+  return Raster_;
 }
 
 void TMainFrame::OnTick_(wxTimerEvent& event) {

@@ -6,6 +6,7 @@
 
 #include "engine/shared_words.h"
 #include "ui/main_frame_base.h"
+#include "ui/plot_raster.h"
 
 class TPanelCanvas;
 class TSorting;
@@ -23,9 +24,9 @@ class TMainFrame : public TMainFrameBase {
   int OnClose(wxCloseEvent& event) override;
   int OnSize(wxSizeEvent& event) override;
 
-  // Replaces the snapshot by a copy of a and the markers l and r. The copy is taken while the
-  // worker may still be writing a. Returns false, leaving an empty snapshot, when there is no
-  // memory for a copy of that length.
+  // Replaces the snapshot by a copy of a and the markers l and r, and finds the plot's centre
+  // pixels on the way. The copy is taken while the worker may still be writing a. Returns false,
+  // leaving an empty snapshot, when there is no memory for a copy of that length.
   virtual bool RefreshArray(const TIntArray& a, int32_t l, int32_t r);
   virtual int OnTick(wxTimerEvent& event);
 
@@ -33,6 +34,9 @@ class TMainFrame : public TMainFrameBase {
   std::span<const int32_t> SnapshotA() const { return {A_.data(), A_.size()}; }
   int32_t SnapshotL() const { return L_; }
   int32_t SnapshotR() const { return R_; }
+  // The snapshot's plot on a w x h canvas: found with the copy for the plot view's size, anew from
+  // the snapshot when the canvas has another size.
+  const TPlotRaster& PlotRaster(int w, int h);
 
   TPanelCanvas* PaintPanelCanvas = nullptr;
   TPanelCanvas* ArrowPanelCanvas = nullptr;
@@ -46,5 +50,6 @@ class TMainFrame : public TMainFrameBase {
   TLargeArray<int32_t> A_;             // the snapshot, reused while its length stays the same
   int32_t L_ = 0;
   int32_t R_ = 0;
+  TPlotRaster Raster_;  // the plot of the snapshot, kept until the snapshot or the canvas changes
   std::unique_ptr<wxTimer> RepaintTimer_;  // owned by the window, not a child of it
 };

@@ -45,7 +45,7 @@ wxSize TPanelCanvas::PixelSize() const {
 
 int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
-  DrawPlot(Drawing(), size.x, size.y, ParentFrame_->SnapshotA(), Buffers_);
+  DrawPlot(Drawing(), ParentFrame_->PlotRaster(size.x, size.y));
   return 0;
 }
 

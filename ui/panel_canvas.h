@@ -13,8 +13,6 @@ class TMainFrame;
 // validates the damaged region and calls OnPaint, which draws the whole view anew.
 class TPanelCanvas : public wxGLCanvas {
  public:
-  static constexpr int BORDERSIZE = ::BORDERSIZE;  // between an edge and the first position
-
   TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
                const wxSize& size, long style);
   ~TPanelCanvas() override;
@@ -24,11 +22,11 @@ class TPanelCanvas : public wxGLCanvas {
 
   // Replaces the drawing layer (the plot draws in memory; OpenGL quads are the reference).
   void SetDrawing(std::unique_ptr<TDrawing> drawing) { Drawing_ = std::move(drawing); }
+  // The canvas's size in pixels of its OpenGL drawable.
+  wxSize PixelSize() const;
 
  protected:
   TDrawing& Drawing() { return *Drawing_; }
-  // The canvas's size in pixels of its OpenGL drawable.
-  wxSize PixelSize() const;
 
   TMainFrame* ParentFrame_ = nullptr;
 
@@ -45,9 +43,6 @@ class TPaintPanelCanvas : public TPanelCanvas {
   TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
                     const wxSize& size, long style);
   int OnPaint(wxPaintEvent& event) override;
-
- private:
-  TPlotBuffers Buffers_;
 };
 
 // The strip under the plot: a red arrow under each of the two markers.

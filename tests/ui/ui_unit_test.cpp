@@ -11,6 +11,7 @@
 #include "ui/array_views.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
+#include "ui/plot_raster.h"
 
 namespace {
 
@@ -109,10 +110,10 @@ std::vector<std::pair<int, int>> ReferenceCentres(int w, int h, const std::vecto
   return centres;
 }
 
-std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<int32_t>& a) {
+// The centres of the squares a paint draws from a raster (one 3 x 3 rectangle each).
+std::vector<std::pair<int, int>> PaintedCentres(const TPlotRaster& raster) {
   TRecordingDrawing drawing;
-  TPlotBuffers buffers;
-  DrawPlot(drawing, w, h, a, buffers);
+  DrawPlot(drawing, raster);
   EXPECT_EQ(drawing.Presented, 1);
   std::vector<std::pair<int, int>> centres;
   for (const auto& r : drawing.Rectangles) {
@@ -124,18 +125,45 @@ std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<in
   return centres;
 }
 
+// The plot's centres made both ways: from a live array while copying it (a tick), and from a
+// plain array (a resized canvas). Both must be the same and the copy exact.
+std::vector<std::pair<int, int>> DrawnCentres(int w, int h, const std::vector<int32_t>& a) {
+  TIntArray live(a.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    live[i] = a[i];
+  std::vector<int32_t> copy(a.size(), -7);
+  TPlotRaster ticked;
+  ticked.Build(live.data(), copy.data(), a.size(), w, h);
+  EXPECT_TRUE(copy == a);
+  TPlotRaster redrawn;
+  redrawn.Build(a.data(), a.size(), w, h);
+  const auto centres = PaintedCentres(ticked);
+  EXPECT_EQ(PaintedCentres(redrawn), centres);
+  return centres;
+}
+
+std::vector<int32_t> RandomValues(std::mt19937& random, int32_t n) {
+  std::vector<int32_t> a(static_cast<size_t>(n));
+  for (int32_t& v : a)
+    v = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+  return a;
+}
+
 TEST(PlotView, DrawsTheSquaresOfItsFormula) {
   std::mt19937 random(7);
   // Tiny canvases too: less than 10 pixels wide or high, centres may fall outside.
   for (int w : {0, 1, 3, 6, 9, 10, 11, 14, 101, 780}) {
     for (int h : {0, 2, 5, 6, 9, 10, 13, 61, 450}) {
       for (int32_t n : {0, 1, 2, 3, 50, 1000}) {
-        std::vector<int32_t> a(static_cast<size_t>(n));
-        for (int32_t& v : a)
-          v = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+        const std::vector<int32_t> a = RandomValues(random, n);
         ASSERT_EQ(DrawnCentres(w, h, a), ReferenceCentres(w, h, a)) << w << "x" << h << ", n " << n;
       }
     }
+  }
+  // Arrays large enough to be split between two cores, on the window's canvas and odd ones.
+  for (auto [w, h] : {std::pair{914, 514}, {641, 479}, {17, 13}, {9, 7}, {3, 2}}) {
+    const std::vector<int32_t> a = RandomValues(random, 1000003);
+    ASSERT_EQ(DrawnCentres(w, h, a), ReferenceCentres(w, h, a)) << w << "x" << h;
   }
   // Above 2^24 elements n - 1 is rounded to a float once, not n.
   std::vector<int32_t> sorted(16777219);
@@ -145,6 +173,9 @@ TEST(PlotView, DrawsTheSquaresOfItsFormula) {
   // Many elements on few pixels: one square per centre pixel.
   const std::vector<int32_t> zeros(100000, 0);
   EXPECT_EQ(DrawnCentres(110, 60, zeros).size(), 101u);  // columns 0..100 of value 0
+  // Values outside 0..n - 1, which no run makes, go by the formula too.
+  const std::vector<int32_t> outside = {-5, 0, 9, 3, -100, 30, 2};
+  EXPECT_EQ(DrawnCentres(110, 60, outside), ReferenceCentres(110, 60, outside));
 }
 
 TEST(AlgorithmList, OffersTheRegisteredNamesAndAVLSort) {

@@ -95,6 +95,15 @@ TEST_F(Views, ASingleElementStandsAtPositionZero) {
 
 namespace {
 
+// A view painted through a drawing layer on one of the window's canvases.
+TImage PaintThrough(TPanelCanvas* canvas, std::unique_ptr<TDrawing> drawing) {
+  canvas->SetDrawing(std::move(drawing));
+  canvas->Refresh(false);
+  canvas->Update();
+  Pump(std::chrono::milliseconds(5));
+  return ReadCanvas(canvas);
+}
+
 // A plot canvas of a given size in a frame of its own, drawing the main window's snapshot.
 class TLoosePlot {
  public:
@@ -112,11 +121,7 @@ class TLoosePlot {
 
   // The image painted through the given drawing layer.
   TImage Paint(std::unique_ptr<TDrawing> drawing) {
-    Canvas->SetDrawing(std::move(drawing));
-    Canvas->Refresh(false);
-    Canvas->Update();
-    Pump(std::chrono::milliseconds(5));
-    return ReadCanvas(Canvas);
+    return PaintThrough(Canvas, std::move(drawing));
   }
 
   TPaintPanelCanvas* Canvas;
@@ -129,7 +134,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   const wxSize sizes[] = {{780, 450}, {641, 479}, {333, 101}, {17, 13}, {9, 7}, {3, 2}};
   for (const wxSize& size : sizes) {
     TLoosePlot plot(Frame, size);
-    for (int32_t n : {0, 1, 2, 10, 1000, 1000000}) {
+    for (int32_t n : {0, 1, 2, 10, 1000, 1000000, 10000000}) {
       for (int32_t order : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message()
                      << size.x << "x" << size.y << ", n " << n << ", order " << order);
@@ -147,6 +152,17 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
       }
     }
   }
+  // On the window's own plot, whose centres a tick finds while it copies the run's array.
+  TPanelCanvas* own = Frame->PaintPanelCanvas;
+  for (int32_t order : {0, 2}) {
+    SeedRandom(order);
+    const TIntArray a = TSorting::MakeElements(10000000, EOrders::Create(order));
+    Frame->RefreshArray(a, -1, -1);
+    const TImage quads = PaintThrough(own, std::make_unique<TGlDrawing>(*own));
+    const TImage memory = PaintThrough(own, std::make_unique<TCpuDrawing>(*own));
+    ASSERT_TRUE(memory.Rgb == quads.Rgb) << "order " << order;
+    EXPECT_GT(memory.Count(Dark), 1000u);
+  }
 }
 
 }  // namespace
@@ -156,13 +172,9 @@ namespace {
 // The layer in memory fills polygons as OpenGL does too: the arrows at whole and fractional
 // columns come out the same.
 TEST_F(Views, ArrowsInMemoryMatchOpenGL) {
-  auto* strip = static_cast<TPanelCanvas*>(Frame->ArrowPanelCanvas);
+  TPanelCanvas* strip = Frame->ArrowPanelCanvas;
   auto paint = [strip](std::unique_ptr<TDrawing> drawing) {
-    strip->SetDrawing(std::move(drawing));
-    strip->Refresh(false);
-    strip->Update();
-    Pump(std::chrono::milliseconds(5));
-    return ReadCanvas(strip);
+    return PaintThrough(strip, std::move(drawing));
   };
   for (int32_t n : {1, 2, 3, 7, 10, 1000, 99999}) {
     for (int32_t l : {0, 1, n / 3, n - 1}) {

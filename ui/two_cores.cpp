@@ -1,0 +1,72 @@
+#include "ui/two_cores.h"
+
+#include <atomic>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The helper's mailbox. Call counts, not flags: the helper runs each call once, and the caller
+// waits for its own call's number.
+struct THelper {
+  std::atomic<uint32_t> Called{0};
+  std::atomic<uint32_t> Done{0};
+  const std::function<void(int)>* Part = nullptr;  // written before Called, read after it
+
+  void Serve() {
+    uint32_t served = 0;
+    for (;;) {
+      Called.wait(served, std::memory_order_acquire);
+      served = Called.load(std::memory_order_acquire);
+      (*Part)(1);
+      Done.store(served, std::memory_order_release);
+      Done.notify_one();
+    }
+  }
+};
+
+// The helper lives as long as the process; its thread ends with it.
+THelper* Helper() {
+  static THelper* const helper = []() -> THelper* {
+    auto* made = new THelper;
+    try {
+      std::thread(&THelper::Serve, made).detach();
+    } catch (const std::system_error&) {
+      delete made;
+      return nullptr;
+    }
+    return made;
+  }();
+  return helper;
+}
+
+thread_local bool InPart = false;
+
+}  // namespace
+
+void RunOnTwoCores(const std::function<void(int part)>& part) {
+  THelper* helper = InPart ? nullptr : Helper();
+  if (helper == nullptr) {
+    part(0);
+    part(1);
+    return;
+  }
+  InPart = true;
+  helper->Part = &part;
+  const uint32_t call = helper->Called.fetch_add(1, std::memory_order_release) + 1;
+  helper->Called.notify_one();
+  // The helper's half may still be running when the caller's half throws: wait for it either way.
+  struct TJoin {
+    THelper* Helper;
+    uint32_t Call;
+    ~TJoin() {
+      for (uint32_t done = Helper->Done.load(std::memory_order_acquire); done != Call;
+           done = Helper->Done.load(std::memory_order_acquire)) {
+        Helper->Done.wait(done, std::memory_order_acquire);
+      }
+      InPart = false;
+    }
+  } join{helper, call};
+  part(0);
+}
