@@ -19,16 +19,6 @@ double NextUnitDouble() {
 
 }  // namespace
 
-double UnitDouble(uint64_t v) {
-  // v as a double, rounded to nearest like a direct conversion. The two halves convert exactly and
-  // their sum rounds once; this avoids the branch on the top bit that the direct unsigned
-  // conversion costs on x86-64, taken at random by half of all outputs.
-  const double d = static_cast<double>(static_cast<uint32_t>(v >> 32)) * 0x1p32 +
-                   static_cast<double>(static_cast<uint32_t>(v));
-  const double u = d * 0x1p-64;
-  return u < 1.0 ? u : 0x1.fffffffffffffp-1;
-}
-
 void SeedRandom(int32_t seed) {
   Seeded = true;
   Generator.InitGenRand(static_cast<uint32_t>(seed));
@@ -41,11 +31,16 @@ double RandomUnitDouble() {
 
 int32_t RandomInt(int32_t min, int32_t max) {
   RequireSeed();
-  // The difference is formed in 32 bits; ranges wider than that are never asked for.
-  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min));
-  const double u = NextUnitDouble();
-  if (d > 0) return min + static_cast<int32_t>(u * (static_cast<double>(d) + 1.0));
-  return max + static_cast<int32_t>(u * (1.0 - static_cast<double>(d)));
+  return IntFromOutput(Generator.Next64(), min, max);
+}
+
+TSfmt19937 TakeGenerator() {
+  RequireSeed();
+  return Generator;
+}
+
+void PutGenerator(const TSfmt19937& generator) {
+  Generator = generator;
 }
 
 int64_t RandomLong(int64_t min, int64_t max) {

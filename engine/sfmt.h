@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 // SFMT19937, the SIMD-oriented Fast Mersenne Twister (Saito and Matsumoto) with period
@@ -30,10 +32,14 @@ class TSfmt19937 {
   uint64_t Next64() {
     Index_ += Index_ & 1;
     if (Index_ >= N32) GenerateAll();
-    const uint64_t low = State_[Index_];
-    const uint64_t high = State_[Index_ + 1];
+    uint64_t out;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&out, &State_[static_cast<size_t>(Index_)], sizeof out);  // the pair at once
+    } else {
+      out = State_[Index_] | uint64_t{State_[Index_ + 1]} << 32;
+    }
     Index_ += 2;
-    return low | high << 32;
+    return out;
   }
 
  private:

@@ -53,13 +53,22 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // step; paced says whether the step is to take its 1 ms (level 1, or details shown).
   using TPacer = std::function<void(uint8_t level, bool paced)>;
 
+  // Told how many elements are made so far, now and then while an array is filled (every
+  // FillChunk elements); returns false to stop the filling.
+  using TFillProgress = std::function<bool(int32_t made)>;
+  static constexpr int32_t FillChunk = 1 << 16;
+
   // Seeds the random service from the millisecond clock and makes the n elements (n >= 0), all
   // within 0..n-1, in the given order; the markers start at -1. Nothing is started. Throws
-  // std::bad_alloc when the array cannot be allocated.
+  // std::bad_alloc when the array cannot be allocated. Returns null, making no run, when progress
+  // stops the filling.
   static std::shared_ptr<TSorting> Create(const std::string& name, int32_t n, EOrders order,
-                                          wxFrame* frame);
+                                          wxFrame* frame, const TFillProgress& progress = {});
   // The n elements in the given order, drawn from the random service as it is seeded.
   static TIntArray MakeElements(int32_t n, EOrders order);
+  // Fills a with its elements in the given order, as MakeElements does; false when progress
+  // stopped it (the random service has then made the draws of the elements made so far).
+  static bool FillElements(TIntArray& a, EOrders order, const TFillProgress& progress);
 
   TSorting() = default;
   TSorting(const TSorting&) = delete;

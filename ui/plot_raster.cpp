@@ -271,13 +271,14 @@ void TPlotRaster::ScanAll(const TSource* a, int32_t* copy) {
     int middle = 0;
     while (middle < columns && Columns_.First(middle) < static_cast<int64_t>(N_ / 2))
       ++middle;
-    RunOnTwoCores([&](int part) {
+    auto halves = [&](int part) {
       if (part == 0) {
         Scan<TSource, Copy>(a, copy, 0, 0, middle);
       } else {
         Scan<TSource, Copy>(a, copy, 1, middle, columns);
       }
-    });
+    };
+    RunOnTwoCores(halves);
   }
   // Positions beyond the last column of the table: none while the canvas is narrower than 2^23
   // pixels, since n - 1 rounded to a float is off by less than a 2^-23 part. Exact all the same.

@@ -12,14 +12,15 @@ namespace {
 struct THelper {
   std::atomic<uint32_t> Called{0};
   std::atomic<uint32_t> Done{0};
-  const std::function<void(int)>* Part = nullptr;  // written before Called, read after it
+  void (*Part)(void*, int) = nullptr;  // written before Called, read after it
+  void* Context = nullptr;
 
   void Serve() {
     uint32_t served = 0;
     for (;;) {
       Called.wait(served, std::memory_order_acquire);
       served = Called.load(std::memory_order_acquire);
-      (*Part)(1);
+      Part(Context, 1);
       Done.store(served, std::memory_order_release);
       Done.notify_one();
     }
@@ -45,15 +46,16 @@ thread_local bool InPart = false;
 
 }  // namespace
 
-void RunOnTwoCores(const std::function<void(int part)>& part) {
+void RunOnTwoCores(void (*part)(void* context, int part), void* context) {
   THelper* helper = InPart ? nullptr : Helper();
   if (helper == nullptr) {
-    part(0);
-    part(1);
+    part(context, 0);
+    part(context, 1);
     return;
   }
   InPart = true;
-  helper->Part = &part;
+  helper->Part = part;
+  helper->Context = context;
   const uint32_t call = helper->Called.fetch_add(1, std::memory_order_release) + 1;
   helper->Called.notify_one();
   // The helper's half may still be running when the caller's half throws: wait for it either way.
@@ -68,5 +70,5 @@ void RunOnTwoCores(const std::function<void(int part)>& part) {
       InPart = false;
     }
   } join{helper, call};
-  part(0);
+  part(context, 0);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 // Work of the GUI thread that splits into two independent halves: the second runs on a helper
 // thread while the first runs on the caller, so that a tick at a hundred million elements uses
 // both cores (the sort's worker sleeps most of the time). The helper is made at the first call
@@ -11,4 +9,11 @@
 // returned; whatever part(1) wrote is then visible to the caller. part(1) must not throw. Runs
 // both on the caller when there is no helper (no thread could be made) or when called from within
 // a part. For one thread at a time (the GUI thread).
-void RunOnTwoCores(const std::function<void(int part)>& part);
+// (A function and its context rather than a std::function, which can allocate: a tick allocates
+// nothing.)
+void RunOnTwoCores(void (*part)(void* context, int part), void* context);
+
+template <class TPart>
+void RunOnTwoCores(TPart& part) {
+  RunOnTwoCores([](void* context, int which) { (*static_cast<TPart*>(context))(which); }, &part);
+}

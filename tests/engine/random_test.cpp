@@ -186,6 +186,26 @@ TEST(RandomService, LargestOutputsStayBelowOne) {
   EXPECT_LT(static_cast<int32_t>(top * 100000000.0), 100000000);
 }
 
+// The almost sorted fill decides its coin and stop draws on the output's value alone; around each
+// threshold and anywhere else, that is what the floating-point formula gives.
+TEST(RandomService, IntegerThresholdsMatchTheFormula) {
+  std::vector<uint64_t> outputs = {0, 1, ~uint64_t{0}};
+  for (uint64_t edge : {(uint64_t{1} << 62) - 256, (uint64_t{1} << 63) - 512}) {
+    for (uint64_t v = edge - 1100; v != edge + 1100; ++v)
+      outputs.push_back(v);
+  }
+  TSfmt19937 generator;
+  generator.InitGenRand(62);
+  for (int i = 0; i < 100000; ++i)
+    outputs.push_back(generator.Next64());
+  for (uint64_t v : outputs) {
+    ASSERT_EQ(IntOf0To3IsNotZero(v), IntFromOutput(v, 0, 3) != 0) << v;
+    ASSERT_EQ(IntOf0To1(v), IntFromOutput(v, 0, 1)) << v;
+  }
+  EXPECT_FALSE(IntOf0To3IsNotZero((uint64_t{1} << 62) - 257));
+  EXPECT_TRUE(IntOf0To3IsNotZero((uint64_t{1} << 62) - 256));  // rounds up to 2^62
+}
+
 TEST(RandomService, OtherDrawsStayInTheirRanges) {
   SeedRandom(99);
   for (int i = 0; i < 10000; ++i) {

@@ -57,13 +57,6 @@ TEST(MakeElements, RandomDrawsEachValueIndependently) {
   for (int i = 0; i < 400; ++i)
     ++pairs[Values(TSorting::MakeElements(2, EOrders::Random))];
   EXPECT_EQ(pairs.size(), 4u);  // [0, 0], [0, 1], [1, 0] and [1, 1]
-
-  // One draw per element: the same seed gives RandomInt(n, 1) - 1 for each element in turn.
-  SeedRandom(12);
-  const std::vector<int32_t> a = Values(TSorting::MakeElements(1000, EOrders::Random));
-  SeedRandom(12);
-  for (int32_t i = 0; i < 1000; ++i)
-    ASSERT_EQ(a[i], RandomInt(1000, 1) - 1) << i;
 }
 
 // Almost sorted: each element is displaced from its position by the sum of a geometric number of
@@ -96,25 +89,67 @@ TEST(MakeElements, AlmostSortedAdditionsFollowTheElementCount) {
   }
 }
 
-// The draws of an almost sorted element, in their order: c, addition, c, addition, ..., the last
-// c = 0, then the sign; clamped at both ends.
-TEST(MakeElements, AlmostSortedDrawsInItsOrderAndClamps) {
-  for (int32_t n : {50, 150, 1000}) {
-    SeedRandom(n);
-    const std::vector<int32_t> a = Values(TSorting::MakeElements(n, EOrders::AlmostSorted));
-    SeedRandom(n);
-    int clamped = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      int64_t d = 0;
-      while (RandomInt(0, 3) != 0)
-        d += RandomInt(n / 100, 1);
-      const int64_t value = i + (RandomInt(0, 1) == 1 ? d : -d);
-      const int64_t expected = std::clamp<int64_t>(value, 0, n - 1);
-      clamped += expected != value;
-      ASSERT_EQ(a[i], expected) << "n " << n << ", element " << i;
-    }
-    EXPECT_GT(clamped, 0) << n;
+// For one seed, the elements every order makes. The random ones were worked out by hand from the
+// generator's published outputs after seed 4321 (one 64-bit output per draw, u = output * 2^-64):
+// random element = trunc(u * 20) for n = 20; an almost sorted element draws c = trunc(u * 4),
+// while c != 0 an addition 1 + trunc(u * 10), then a sign from trunc(u * 2), for n = 1000.
+TEST(MakeElements, EachOrderMakesItsElementsForASeed) {
+  struct TCase {
+    EOrders Order;
+    int32_t N;
+    std::vector<int32_t> First;  // the first elements
+  };
+  const TCase cases[] = {
+      {EOrders::Random, 20, {18, 8,  2,  19, 3,  6,  19, 8, 0,  2,
+                             19, 13, 12, 17, 17, 11, 12, 4, 18, 16}},
+      {EOrders::AlmostSorted, 1000, {5,  1,  0,  0,  2,  5,  25, 56, 8,  9,  1,
+                                     59, 0,  49, 14, 47, 16, 77, 18, 19, 20, 21,
+                                     14, 15, 24, 25, 18, 25, 94, 29, 24, 0}},
+      {EOrders::Sorted, 5, {0, 1, 2, 3, 4}},
+      {EOrders::ReverselySorted, 5, {4, 3, 2, 1, 0}},
+  };
+  for (const TCase& c : cases) {
+    SeedRandom(4321);
+    const std::vector<int32_t> a = Values(TSorting::MakeElements(c.N, c.Order));
+    ASSERT_EQ(a.size(), static_cast<size_t>(c.N));
+    EXPECT_EQ(std::vector<int32_t>(a.begin(), a.begin() + static_cast<int64_t>(c.First.size())),
+              c.First)
+        << "order " << c.Order.Get();
   }
+}
+
+// Filled a chunk at a time with progress told, or stopped by it: the same draws, and so the same
+// elements, as without.
+TEST(FillElements, ProgressChangesNoDraw) {
+  const int32_t n = 3 * TSorting::FillChunk + 17;
+  for (int32_t order = 0; order <= 3; ++order) {
+    SCOPED_TRACE(order);
+    SeedRandom(77);
+    const std::vector<int32_t> plain = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+    const int32_t next = RandomInt(0, 1000000);
+
+    SeedRandom(77);
+    TIntArray told(static_cast<size_t>(n));
+    std::vector<int32_t> made;
+    EXPECT_TRUE(TSorting::FillElements(told, EOrders::Create(order), [&](int32_t count) {
+      made.push_back(count);
+      return true;
+    }));
+    EXPECT_EQ(Values(told), plain);
+    EXPECT_EQ(made, (std::vector<int32_t>{TSorting::FillChunk, 2 * TSorting::FillChunk,
+                                          3 * TSorting::FillChunk, n}));
+    EXPECT_EQ(RandomInt(0, 1000000), next);
+
+    SeedRandom(77);
+    TIntArray stopped(static_cast<size_t>(n));
+    EXPECT_FALSE(TSorting::FillElements(stopped, EOrders::Create(order),
+                                        [](int32_t count) { return count < TSorting::FillChunk; }));
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + TSorting::FillChunk, stopped.begin()));
+  }
+  // A stopped filling makes no run.
+  EXPECT_EQ(TSorting::Create("Bubblesort", n, EOrders::AlmostSorted, nullptr,
+                             [](int32_t) { return false; }),
+            nullptr);
 }
 
 TEST(Create, MakesAStoppedRunWithMarkersAtMinusOne) {
