@@ -15,10 +15,13 @@
 
 #include "engine/sorting.h"
 #include "ui/element_count.h"
+#include "ui/fill_progress.h"
 #include "ui/message_pump.h"
 
 int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
-  if (Sorting_ == nullptr) {
+  if (Filling_ != nullptr) {
+    Filling_->Cancel();  // "Stop" while the array is being filled
+  } else if (Sorting_ == nullptr) {
     StartSorting();
   } else {
     StopSorting();
@@ -33,29 +36,43 @@ int TMainFrameController::OnDetailsCheckBox(wxCommandEvent& event) {
 
 int TMainFrameController::StartSorting() {
   SettingsPanel->Disable();
-  if (Sorting_ != nullptr) return 0;
+  if (Sorting_ != nullptr || Filling_ != nullptr) return 0;
   if (!SettingsOK()) {
     StopSorting();
     ElementCountComboBox->SetFocus();
     return 0;
   }
   ToggleButtonLabel_();
-  Update();  // paint the disabled settings and the new label before the array is filled
-
   const wxString count = ElementCountComboBox->GetValue();
   long n = 0;
   if (!count.empty()) count.ToLong(&n);
+  // The disabled settings and the new label on the screen before the array is filled; before a
+  // filling that takes a while, with the controls' fade into their disabled look (GTK's takes
+  // 200 ms) ended.
+  constexpr long LongFilling = 1000000;
+  PaintNow(FramePanel, std::chrono::milliseconds(n >= LongFilling ? 250 : 0));
   try {
-    wxBusyCursor busy;
-    Sorting_ = TSorting::Create(AlgorithmChoice->GetStringSelection().utf8_string(),
-                                static_cast<int32_t>(n),
-                                EOrders::Create(OrderChoice->GetSelection()), this);
+    TFillProgress progress(this, static_cast<int32_t>(n), OrderChoice->GetStringSelection());
+    Filling_ = &progress;
+    struct TFilled {
+      TFillProgress*& Filling;
+      ~TFilled() { Filling = nullptr; }
+    } filled{Filling_};
+    Sorting_ =
+        TSorting::Create(AlgorithmChoice->GetStringSelection().utf8_string(),
+                         static_cast<int32_t>(n), EOrders::Create(OrderChoice->GetSelection()),
+                         this, [this](int32_t made) { return OnFillProgress(made); });
   } catch (const std::bad_alloc&) {
     // Eight digits allow 99,999,999 elements: 400 MB for the run, as much for the snapshot.
     ShowError(NoMemoryMessage(static_cast<size_t>(n)));
     ToggleButtonLabel_();
     SettingsPanel->Enable(true);
     ElementCountComboBox->SetFocus();
+    return 0;
+  }
+  if (Sorting_ == nullptr) {  // the filling was cancelled, or the window closed meanwhile
+    ToggleButtonLabel_();
+    SettingsPanel->Enable(true);
     return 0;
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
@@ -67,6 +84,15 @@ int TMainFrameController::StartSorting() {
     ShowError(L"Der Sortierlauf konnte nicht gestartet werden!");
   }
   return 0;
+}
+
+bool TMainFrameController::OnFillProgress(int32_t made) {
+  return Filling_->Update(made);
+}
+
+int TMainFrameController::OnClose(wxCloseEvent& event) {
+  if (Filling_ != nullptr) Filling_->Cancel();  // the program ends once the filling has stopped
+  return TMainFrame::OnClose(event);
 }
 
 int TMainFrameController::StopSorting() {

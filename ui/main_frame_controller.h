@@ -2,6 +2,8 @@
 
 #include "ui/main_frame.h"
 
+class TFillProgress;
+
 // The Start/Stop logic of the main window: validation of the element count, creation, start and
 // stop of a sorting run, the "Details" check box, and the timer tick that copies the run's state
 // and ends the run in the window once it has ended.
@@ -10,6 +12,7 @@ class TMainFrameController : public TMainFrame {
   int OnStartStopClick(wxCommandEvent& event) override;
   int OnDetailsCheckBox(wxCommandEvent& event) override;
   int OnTick(wxTimerEvent& event) override;
+  int OnClose(wxCloseEvent& event) override;
 
   virtual int StartSorting();
   virtual int StopSorting();
@@ -18,8 +21,12 @@ class TMainFrameController : public TMainFrame {
 
  protected:
   virtual int ToggleButtonLabel_();
+  // Told how far the filling of a new run's array is; false to stop it.
+  virtual bool OnFillProgress(int32_t made);
 
  private:
   void ShowError(const wxString& message);
   static wxString NoMemoryMessage(size_t n);
+
+  TFillProgress* Filling_ = nullptr;  // while a run's array is filled at Start
 };

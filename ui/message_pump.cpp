@@ -1,6 +1,8 @@
 #include "ui/message_pump.h"
 
 #include <wx/evtloop.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include "engine/sorting.h"
 
@@ -14,4 +16,26 @@ void PumpMessagesOnce() {
   loop->DispatchTimeout(1000 / TSorting::FPS);
   loop->YieldFor(wxEVT_CATEGORY_ALL);
   inProgress = false;
+}
+
+void PaintNow(wxWindow* window, std::chrono::milliseconds settle) {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop == nullptr || !window->IsShownOnScreen()) return;
+  bool painted = false;
+  auto noted = [&painted](wxPaintEvent& event) {
+    painted = true;
+    event.Skip();
+  };
+  window->Bind(wxEVT_PAINT, noted);
+  window->Refresh(false);
+  window->Update();
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if ((painted && waited >= settle) || waited >= settle + std::chrono::milliseconds(100)) break;
+    wxMilliSleep(1);
+  }
+  loop->YieldFor(wxEVT_CATEGORY_UI);  // which sends what was drawn last to the display
+  window->Unbind(wxEVT_PAINT, noted);
 }

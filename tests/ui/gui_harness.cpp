@@ -3,8 +3,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
+#include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 
@@ -139,6 +142,28 @@ TImage ReadCanvas(wxGLCanvas* canvas) {
     std::copy_n(rows.begin() + static_cast<long>((image.H - 1 - y) * stride), stride,
                 image.Rgb.begin() + static_cast<long>(y * stride));
   }
+  return image;
+}
+
+TImage GrabScreen(const wxRect& area) {
+  auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
+  TImage image;
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                           AllPlanes, ZPixmap);
+  if (shot == nullptr) return image;
+  image.W = area.width;
+  image.H = area.height;
+  image.Rgb.reserve(static_cast<size_t>(image.W) * image.H * 3);
+  for (int y = 0; y < image.H; ++y) {
+    for (int x = 0; x < image.W; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x, y);
+      image.Rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+      image.Rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+      image.Rgb.push_back(static_cast<uint8_t>(pixel));
+    }
+  }
+  XDestroyImage(shot);
   return image;
 }
 

@@ -31,6 +31,15 @@ class TTestFrame : public TMainFrameController {
   wxTimer* Timer() { return RepaintTimer_.get(); }
   // Sets the snapshot and paints both views at once.
   void ShowSnapshot(const std::vector<int32_t>& values, int32_t l, int32_t r);
+
+  // Called at every progress report of a filling at Start, before the window handles it.
+  std::function<void(int32_t made)> DuringFill;
+
+ protected:
+  bool OnFillProgress(int32_t made) override {
+    if (DuringFill) DuringFill(made);
+    return TMainFrameController::OnFillProgress(made);
+  }
 };
 
 // A main window as the application makes it, shown; destroyed (after any run is stopped) with the
@@ -61,6 +70,8 @@ struct TImage {
   size_t Count(uint32_t rgb) const;
 };
 TImage ReadCanvas(wxGLCanvas* canvas);
+// What the display shows in a rectangle of the screen.
+TImage GrabScreen(const wxRect& area);
 
 constexpr uint32_t Background = 0xf0f0f0;
 constexpr uint32_t Dark = 0x323232;
