@@ -2,6 +2,8 @@
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
 #            and UndefinedBehaviorSanitizer, and the engine tests with ThreadSanitizer.
 # make bench: the benchmarks.
+# Only make bench and make test build the benchmarks (they need Google Benchmark); the release
+# build of make run and make package leaves them out.
 # make screenshot: docs/screenshot.png, the window in the middle of a sort.
 # make package: build/release/tauschwerk_<version>_amd64.deb.
 
@@ -12,18 +14,21 @@ run: build
 	@scripts/run.sh
 
 build: deps
-	cmake --preset release
+	cmake --preset release -DTAUSCHWERK_BENCH=OFF
 	cmake --build --preset release
 
 test: deps
 	@set -e; for preset in release asan tsan; do \
 	  echo "== $$preset"; \
-	  cmake --preset $$preset >/dev/null; \
+	  bench=; [ $$preset = release ] && bench=-DTAUSCHWERK_BENCH=ON; \
+	  cmake --preset $$preset $$bench >/dev/null; \
 	  cmake --build --preset $$preset; \
 	  ctest --preset $$preset; \
 	done
 
-bench: build
+bench: deps
+	cmake --preset release -DTAUSCHWERK_BENCH=ON
+	cmake --build --preset release
 	build/release/bench/engine_bench
 	build/release/bench/algorithms_bench
 	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench

@@ -8,9 +8,11 @@
 
 // SFMT19937, the SIMD-oriented Fast Mersenne Twister (Saito and Matsumoto) with period
 // 2^19937 - 1, in its standard parameter set
-// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". Written here from the published
-// algorithm: 156 128-bit words, refilled a block at a time with SSE2 (plain C++ where the
-// processor has none).
+// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6". This program's own code for the
+// algorithm as published in M. Saito and M. Matsumoto, "SIMD-oriented Fast Mersenne Twister: a
+// 128-bit Pseudorandom Number Generator", Monte Carlo and Quasi-Monte Carlo Methods 2006,
+// Springer, 2008, pp. 607-622: 156 128-bit words, refilled a block at a time with SSE2 (plain C++
+// where the processor has none).
 class TSfmt19937 {
  public:
   static constexpr int N = 156;      // 128-bit words of state

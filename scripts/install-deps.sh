@@ -14,6 +14,7 @@ packages=(
   time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts
   dpkg-dev desktop-file-utils          # make package, and its test
+  lintian appstream                    # the package test: Debian's checker, AppStream's validator
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user's dpkg would unpack it: the files in their places, a menu entry that
-# desktop-file-validate accepts, and the runtime packages of wxWidgets and OpenGL as dependencies.
+# desktop-file-validate accepts, AppStream metadata that appstreamcli accepts without a warning,
+# the runtime packages of wxWidgets and OpenGL as dependencies, and no error or warning from
+# lintian, Debian's package checker.
 # Usage: package_test.sh BUILD-DIRECTORY
 set -euo pipefail
 build=$1
@@ -8,25 +10,40 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
+appid=org.tauschwerk.Tauschwerk
 (cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
 deb=$(ls "$scratch"/out/*.deb)
-dpkg -x "$deb" "$scratch/root"
+root=$scratch/root
+dpkg -x "$deb" "$root"
 
-for file in usr/bin/tauschwerk usr/share/applications/tauschwerk.desktop \
+desktop=usr/share/applications/$appid.desktop
+metainfo=usr/share/metainfo/$appid.metainfo.xml
+for file in usr/bin/tauschwerk usr/share/man/man1/tauschwerk.1.gz "$desktop" "$metainfo" \
+            usr/share/doc/tauschwerk/copyright usr/share/doc/tauschwerk/changelog.gz \
             usr/share/icons/hicolor/scalable/apps/tauschwerk.svg \
             usr/share/icons/hicolor/256x256/apps/tauschwerk.png; do
-  [ -s "$scratch/root/$file" ] || fail "$file is missing"
+  [ -s "$root/$file" ] || fail "$file is missing"
 done
-[ -x "$scratch/root/usr/bin/tauschwerk" ] || fail "the program is not executable"
-identify "$scratch/root/usr/share/icons/hicolor/256x256/apps/tauschwerk.png" | grep -q ' 256x256 ' ||
+[ -x "$root/usr/bin/tauschwerk" ] || fail "the program is not executable"
+identify "$root/usr/share/icons/hicolor/256x256/apps/tauschwerk.png" | grep -q ' 256x256 ' ||
   fail "the icon is not 256 pixels"
-desktop-file-validate "$scratch/root/usr/share/applications/tauschwerk.desktop" ||
-  fail "desktop-file-validate rejects the menu entry"
-grep -q '^Categories=.*Education;' "$scratch/root/usr/share/applications/tauschwerk.desktop" ||
-  fail "the entry is not in the Education category"
+desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the menu entry"
+grep -q '^Categories=.*Education;' "$root/$desktop" || fail "the entry is not in the Education category"
+
+# --strict: an issue of any severity above pedantic fails. The tree check also finds the menu entry
+# that the metadata's launchable names.
+appstreamcli validate --no-net --strict "$root/$metainfo" ||
+  fail "appstreamcli rejects the AppStream metadata"
+appstreamcli validate-tree --no-net --strict "$root" ||
+  fail "appstreamcli rejects the installed tree"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libwxgtk3.2-1 libwxgtk-gl3.2-1; do
   [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
+
+# Its tags go to standard output; a status other than 0 means lintian itself could not run.
+tags=$(lintian --fail-on none "$deb") || fail "lintian did not run"
+echo "$tags"
+! grep -q '^[EW]: ' <<<"$tags" || fail "lintian reports errors or warnings"
 echo "package: passed ($depends)"
