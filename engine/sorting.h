@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform.h"
@@ -99,6 +100,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
     return Running_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
   }
 
+  // Why a run ended before its algorithm had finished: the algorithm threw (Mergesort without
+  // memory for its buffer, say). Set on the worker before it ends the run, so that whoever sees
+  // the run stopped sees this too.
+  struct TFailure {
+    bool OutOfMemory = false;  // std::bad_alloc
+    std::string Message;       // the exception's
+  };
+  const std::optional<TFailure>& Failure() const { return Failure_; }
+  void Fail(TFailure failure) { Failure_ = std::move(failure); }
+
   // Replaces the default pacer; set before Start. Tests record the steps with it.
   void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }
 
@@ -115,4 +126,5 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // with the run, which can happen on the worker when it holds the last reference.)
   std::unique_ptr<TThread> Thread_;
   TPacer Pacer_;  // empty: the default pacing
+  std::optional<TFailure> Failure_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -27,7 +28,7 @@ void RegisterAlgorithmForTesting(std::string_view name,
 
 int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) {
   // An algorithm that cannot get its working memory (Mergesort's buffer at the largest counts)
-  // ends the run instead of the program.
+  // ends the run, which tells why, instead of the program.
   try {
     std::unique_ptr<TSortingAlgorithm> algorithm = CreateAlgorithm(name);
     if (algorithm == nullptr) {
@@ -36,8 +37,13 @@ int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) 
     } else {
       algorithm->Run(run);
     }
+  } catch (const std::bad_alloc& error) {
+    run.Fail({true, error.what()});
   } catch (const std::exception& error) {
-    std::fputs(error.what(), stderr);
+    run.Fail({false, error.what()});
+  }
+  if (run.Failure()) {
+    std::fputs(run.Failure()->Message.c_str(), stderr);
     std::fflush(stderr);
   }
   run.Stop();

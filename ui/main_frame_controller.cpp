@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "engine/sorting.h"
@@ -97,14 +98,22 @@ int TMainFrameController::OnClose(wxCloseEvent& event) {
 
 int TMainFrameController::StopSorting() {
   size_t missing = 0;  // elements of a final snapshot there was no memory for
+  std::optional<TSorting::TFailure> failure;
+  size_t n = 0;
   if (Sorting_ != nullptr) {
     RepaintTimer_->Stop();
     Sorting_->Stop();  // waits for the worker, or returns at once when it has stopped itself
-    if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) missing = Sorting_->A.size();
+    n = Sorting_->A.size();
+    if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) missing = n;
+    failure = Sorting_->Failure();
     Sorting_ = nullptr;
     ToggleButtonLabel_();
   }
   SettingsPanel->Enable(true);
+  if (failure) {
+    // The algorithm gave up; the window shows the array as it left it.
+    ShowError(failure->OutOfMemory ? NoMemoryMessage(n) : wxString::FromUTF8(failure->Message));
+  }
   if (missing > 0) ShowError(NoMemoryMessage(missing));
   return 0;
 }

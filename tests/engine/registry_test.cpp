@@ -82,6 +82,8 @@ TEST(Registry, AnAlgorithmThatThrowsEndsOnlyTheRun) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "std::bad_alloc");
   EXPECT_EQ(run->IsRunning(), 0);
   EXPECT_EQ(run->L, 5);
+  ASSERT_TRUE(run->Failure().has_value());  // for the window to tell
+  EXPECT_TRUE(run->Failure()->OutOfMemory);
 }
 
 TEST(Registry, SwapExchangesTwoElements) {
