@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/platform.h"
 #include "ui/main_frame_controller.h"
+
+// Last: Xlib defines names (None, Status, Bool) that other headers use.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -72,6 +76,19 @@ int RunTauschwerk(int argc, char** argv) {
     return 1;
   }
   if (!chosenBackend) setenv("GDK_BACKEND", "x11", 0);
+  // A display that cannot be opened would make GTK fail with warnings and wxWidgets assert;
+  // the user gets the program's own word instead.
+  if (std::getenv("DISPLAY") != nullptr && std::string_view(std::getenv("GDK_BACKEND")) == "x11") {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      std::fprintf(stderr,
+                   "Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY=%s l\u00e4sst sich "
+                   "nicht \u00f6ffnen.\n",
+                   std::getenv("DISPLAY"));
+      return 1;
+    }
+    XCloseDisplay(display);
+  }
   BeginTimerResolution();
   // Made once and never destroyed; wxEntry returns only when OnInit has failed.
   wxApp::SetInstance(new TApplication());

@@ -73,8 +73,8 @@ void PaintNow(wxGLCanvas* canvas) {
   glFinish();
 }
 
-// A plot canvas of 780 x 450 pixels, the size of the measurements before the view drew in
-// memory, drawing the window's snapshot.
+// A plot canvas of 780 x 450 pixels of its own, drawing the window's snapshot: a size that the
+// window's layout does not change.
 TPaintPanelCanvas* LoosePlot() {
   static TPaintPanelCanvas* canvas = [] {
     auto* frame = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), wxSize(820, 490));

@@ -1,3 +1,4 @@
+#define GL_GLEXT_PROTOTYPES  // glWindowPos2i, of OpenGL 1.4
 #include "ui/cpu_drawing.h"
 
 #include <wx/glcanvas.h>
@@ -85,7 +86,9 @@ void TCpuDrawing::Present() {
   glPixelZoom(1, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glRasterPos2i(0, H_);  // the bottom-left corner: the image's first row is the bottom one
+  // The image's first row is the bottom one. A window position is never clipped, where a raster
+  // position on the canvas's edge may be, which would drop the whole image.
+  glWindowPos2i(0, 0);
   if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
   Canvas_.SwapBuffers();
 }

@@ -77,6 +77,8 @@ int TMainFrameBase::OnInit() {
                      Items({L"10", L"50", L"100", L"500", L"1000", L"5000", L"10000", L"50000",
                             L"100000", L"500000", L"1000000"}),
                      0);
+  // Wide enough for the largest count, eight digits, in the system's font.
+  ElementCountComboBox->SetMinSize(ElementCountComboBox->GetSizeFromText("99999999"));
   settingsRow->Add(ElementCountComboBox, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   AddSpacer(settingsRow);
   StaticText2 = new wxStaticText(SettingsPanel, -1, "Anordnung:", wxDefaultPosition, wxDefaultSize,

@@ -20,6 +20,10 @@ class TPanelCanvas : public wxGLCanvas {
   virtual int OnPaint(wxPaintEvent& event);
   virtual int SetParentFrame(TMainFrame* frame);
 
+  // The views only show: no keyboard focus, no stop in the tab chain.
+  bool AcceptsFocus() const override { return false; }
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+
   // Replaces the drawing layer (the plot draws in memory; OpenGL quads are the reference).
   void SetDrawing(std::unique_ptr<TDrawing> drawing) { Drawing_ = std::move(drawing); }
   // The canvas's size in pixels of its OpenGL drawable.

@@ -67,4 +67,10 @@ close
 # 3. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
 "$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
 "$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"
+# 4. A display that cannot be opened: the program's own message alone, status 1.
+status=0
+env -u GDK_BACKEND DISPLAY=:4711 "$binary" >/dev/null 2>"$out/no-display.txt" || status=$?
+[ "$status" -eq 1 ] || fail "status $status with a display that cannot be opened"
+[ "$(cat "$out/no-display.txt")" = "Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY=:4711 lässt sich nicht öffnen." ] ||
+  fail "with a display that cannot be opened: $(cat "$out/no-display.txt")"
 echo "end to end: passed"
