@@ -3,10 +3,14 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <GL/gl.h>
 
@@ -23,6 +27,7 @@
 #include "timings.h"
 #include "ui/cpu_drawing.h"
 #include "ui/main_frame_controller.h"
+#include "ui/message_pump.h"
 #include "ui/panel_canvas.h"
 
 // Allocations by the program's own code, counted to show that a tick allocates nothing.
@@ -52,6 +57,7 @@ class TBenchApp : public wxApp {
 class TBenchFrame : public TMainFrameController {
  public:
   using TMainFrameController::RepaintPanels_;
+  bool Running() const { return Sorting_ != nullptr; }
 };
 
 TBenchFrame* Window = nullptr;
@@ -149,6 +155,36 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
     benchmark::kMillisecond);
+
+// From a real click on "Stop" during a run of n elements to the window idle on the screen again:
+// the label "Start" and the settings enabled, painted. The click comes through the display, as a
+// user's does, so it waits for the tick that may be under way.
+void BM_Stop(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Window->AlgorithmChoice->SetStringSelection("Quicksort");
+  Window->OrderChoice->SetSelection(0);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
+  wxUIActionSimulator mouse;
+  const wxRect button = Window->StartStopButton->GetScreenRect();
+  mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+  TTimings timings;
+  for (auto _ : state) {
+    wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
+    click.SetEventObject(Window->StartStopButton);
+    Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
+    const auto running = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - running < std::chrono::milliseconds(300))
+      Pump();  // a few ticks
+    timings.Time([&] {
+      mouse.MouseClick();
+      while (Window->Running() || !Window->SettingsPanel->IsEnabled())
+        Pump();
+      PaintNow(Window->FramePanel, std::chrono::milliseconds(0));
+    });
+  }
+  timings.Report(state);
+}
+BENCHMARK(BM_Stop)->Arg(1000000)->Arg(99999999)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {

@@ -108,22 +108,11 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
   Rows_.Reset(d, H_ - 2 * BORDERSIZE);
   if (!Rows_.Tabled()) return;  // no elements
 
-  // Row magnitude r has its centre in row cy = h - 5 - sign * r; below 10 pixels that can lie
-  // above the canvas, so the marks of a column are kept HitPad_ bytes further on.
   const int reach = Rows_.Reach();
-  const int lowest = std::min(H_ - BORDERSIZE, H_ - BORDERSIZE - Rows_.Sign() * reach);
-  const int highest = std::max(H_ - BORDERSIZE, H_ - BORDERSIZE - Rows_.Sign() * reach);
-  HitPad_ = std::max(0, -lowest);
-  const size_t hitBytes =
-      std::max(static_cast<size_t>(highest + HitPad_) + 1, HitPad_ + Words_ * 64) + 16;
   RowFirst_.resize(static_cast<size_t>(reach) + 2);
-  RowHit_.resize(static_cast<size_t>(reach) + 1);
   for (int k = 0; k <= reach + 1; ++k)
     RowFirst_[static_cast<size_t>(k)] = static_cast<uint32_t>(Rows_.First(k));
-  for (int k = 0; k <= reach; ++k)
-    RowHit_[static_cast<size_t>(k)] = HitPad_ + H_ - BORDERSIZE - Rows_.Sign() * k;
   for (int part = 0; part < 2; ++part) {
-    Hits_[part].assign(hitBytes, 0);
     // One word more than the rows need: the bit after the last row is never set, which ends the
     // search for the end of a run of marked rows.
     Marks_[part].assign(static_cast<size_t>(reach) / 64 + 2, 0);
@@ -147,33 +136,6 @@ std::pair<int, int> RunAround(const uint64_t* marks, int r) {
   return {first, end};
 }
 
-bool Marked(const uint64_t* marks, int r) {
-  return (marks[r / 64] >> (r % 64) & 1) != 0;
-}
-
-// The column's marks, one byte per row, as bits: the bytes from marks on for rows 0 .. 64 *
-// words - 1 (rows from rowEnd on count as unmarked), or'ed into bits and cleared.
-void MarksToBits(uint8_t* marks, uint64_t* bits, size_t words, int rowEnd) {
-  for (size_t j = 0; j < words; ++j) {
-    const uint8_t* bytes = marks + j * 64;
-    uint64_t word = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (int q = 0; q < 4; ++q) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * q));
-      const auto unset = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
-      word |= static_cast<uint64_t>(~unset & 0xffffu) << (16 * q);
-    }
-#else
-    for (int b = 0; b < 64; ++b)
-      word |= static_cast<uint64_t>(bytes[b] != 0) << b;
-#endif
-    const int rowsLeft = rowEnd - static_cast<int>(j * 64);
-    if (rowsLeft < 64) word &= rowsLeft <= 0 ? 0 : ~uint64_t{0} >> (64 - rowsLeft);
-    bits[j] |= word;
-  }
-}
-
 }  // namespace
 
 // The columns firstColumn .. endColumn - 1 (as magnitudes) and their elements. Each part has
@@ -184,11 +146,10 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
   const TScale::TBucket* const buckets = Rows_.Buckets();
   const int shift = Rows_.Shift();
   const uint32_t* const rowFirst = RowFirst_.data();
-  const int* const rowHit = RowHit_.data();
   // Values 0 .. n - 1 lie within the table, which reaches the first value beyond the canvas.
   const auto limit = static_cast<uint32_t>(N_);
-  uint8_t* const hits = Hits_[part].data();
   uint64_t* const marks = Marks_[part].data();
+  const size_t markWords = Marks_[part].size();
   for (int k = firstColumn; k < endColumn; ++k) {
     const int64_t begin = Columns_.First(k);
     if (begin >= n) break;
@@ -202,60 +163,110 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
       continue;
     }
     uint64_t* const bits = Bits_.data() + static_cast<size_t>(cx) * Words_;
-    // A row met is marked twice: by a byte per centre row, with stores that do not wait for one
-    // another, turned into the column's bits when the column ends; and by a bit per row of the
-    // scale, to find the run of marked rows around a row. Most elements need no look-up of their
-    // row: the value lies within the run around the row looked up last. In a sorted stretch that
-    // is the next values' row, in a band of values the band, and in a random stretch, after a few
-    // thousand elements, all rows.
+    // A row met is marked by a bit per row of the scale; the marks become the column's centres
+    // when the column ends.
+    //
+    // Two ways through the elements. Skipping: a value within the run of marked rows around the
+    // row looked up last needs no look-up. In a sorted stretch that run is the next values' row,
+    // in a band of values the band, and in a random stretch, once nearly all rows are marked, all
+    // of them. Marking: every element's row is looked up and marked, without a branch on the
+    // values; quicker in a random stretch while the run is short. A column starts skipping, turns
+    // to marking when look-ups come thick, and back once a stretch of marking marks no new row.
     uint32_t known = 0;
     uint32_t knownSpan = 0;
-    auto lookUp = [&](int32_t v) {
-      const auto u = static_cast<uint32_t>(v);
-      if (u >= limit) [[unlikely]] {
-        // A value outside 0 .. n - 1, which no run makes.
-        const int cy = H_ - BORDERSIZE - Rows_.Exact(v);
-        if (cy >= 0 && cy < H_) bits[cy / 64] |= uint64_t{1} << (cy % 64);
-        return;
-      }
+    int lookUps = 0;
+    auto exact = [&](int32_t v) {  // a value outside 0 .. n - 1, which no run makes
+      const int cy = H_ - BORDERSIZE - Rows_.Exact(v);
+      if (cy >= 0 && cy < H_) bits[cy / 64] |= uint64_t{1} << (cy % 64);
+    };
+    auto rowOf = [&](uint32_t u) {
       const TScale::TBucket& bucket = buckets[u >> shift];
-      const int r = bucket.K + (u >= bucket.Next ? 1 : 0);
-      if (!Marked(marks, r)) {
-        marks[r / 64] |= uint64_t{1} << (r % 64);
-        hits[rowHit[r]] = 1;
-      }
-      const auto [first, past] = RunAround(marks, r);
+      return static_cast<uint32_t>(bucket.K) + (u >= bucket.Next ? 1u : 0u);
+    };
+    auto runAround = [&](uint32_t r) {
+      const auto [first, past] = RunAround(marks, static_cast<int>(r));
       known = rowFirst[first];
       knownSpan = rowFirst[past] - known;
     };
-    // Eight elements at a time, with one branch for the eight when all lie within the known run.
-    constexpr int Block = 8;
+    auto lookUp = [&](int32_t v) {
+      ++lookUps;
+      const auto u = static_cast<uint32_t>(v);
+      if (u >= limit) [[unlikely]] {
+        exact(v);
+        return;
+      }
+      const uint32_t r = rowOf(u);
+      marks[r / 64] |= uint64_t{1} << (r % 64);
+      runAround(r);
+    };
+    auto markedRows = [&] {
+      int count = 0;
+      for (size_t w = 0; w < markWords; ++w)
+        count += std::popcount(marks[w]);
+      return count;
+    };
+    constexpr int Block = 8;  // elements with one branch for all when they lie within the run
+    constexpr int64_t SkipStretch = 256;
+    constexpr int64_t MarkStretch = 1024;
+    bool marking = false;
     int64_t i = begin;
-    for (; i + Block <= end; i += Block) {
-      int32_t v[Block];
-      uint32_t outside = 0;
-      const uint32_t from = known;  // in registers: the lambda's copies have addresses
-      const uint32_t span = knownSpan;
+    while (i < end) {
+      if (!marking) {
+        const int64_t stretchEnd = std::min(end, i + SkipStretch);
+        lookUps = 0;
+        for (; i + Block <= stretchEnd; i += Block) {
+          int32_t v[Block];
+          uint32_t outside = 0;
+          const uint32_t from = known;  // in registers: the lambdas' copies have addresses
+          const uint32_t span = knownSpan;
 #pragma GCC unroll 8
-      for (int j = 0; j < Block; ++j) {
-        v[j] = Load(a[i + j]);
-        if constexpr (Copy) StoreStreaming(copy + i + j, v[j]);
-        outside |= static_cast<uint32_t>(static_cast<uint32_t>(v[j]) - from >= span);
-      }
-      if (outside == 0) [[likely]]
-        continue;
-      for (int j = 0; j < Block; ++j) {
-        if (static_cast<uint32_t>(v[j]) - known >= knownSpan) lookUp(v[j]);
+          for (int j = 0; j < Block; ++j) {
+            v[j] = Load(a[i + j]);
+            if constexpr (Copy) StoreStreaming(copy + i + j, v[j]);
+            outside |= static_cast<uint32_t>(static_cast<uint32_t>(v[j]) - from >= span);
+          }
+          if (outside == 0) [[likely]]
+            continue;
+          for (int j = 0; j < Block; ++j) {
+            if (static_cast<uint32_t>(v[j]) - known >= knownSpan) lookUp(v[j]);
+          }
+        }
+        for (; i < stretchEnd; ++i) {
+          const int32_t v = Load(a[i]);
+          if constexpr (Copy) StoreStreaming(copy + i, v);
+          if (static_cast<uint32_t>(v) - known >= knownSpan) lookUp(v);
+        }
+        marking = lookUps > SkipStretch / 2;
+      } else {
+        const int64_t stretchEnd = std::min(end, i + MarkStretch);
+        const int before = markedRows();
+        uint32_t lastRow = 0;
+        for (; i < stretchEnd; ++i) {
+          const int32_t v = Load(a[i]);
+          if constexpr (Copy) StoreStreaming(copy + i, v);
+          const auto u = static_cast<uint32_t>(v);
+          if (u >= limit) [[unlikely]] {
+            exact(v);
+            continue;
+          }
+          lastRow = rowOf(u);
+          marks[lastRow / 64] |= uint64_t{1} << (lastRow % 64);
+        }
+        if (markedRows() == before) {
+          marking = false;
+          if (before > 0) runAround(lastRow);
+        }
       }
     }
-    for (; i < end; ++i) {
-      const int32_t v = Load(a[i]);
-      if constexpr (Copy) StoreStreaming(copy + i, v);
-      if (static_cast<uint32_t>(v) - known >= knownSpan) lookUp(v);
+    // The marked rows' centres.
+    for (size_t w = 0; w < markWords; ++w) {
+      for (uint64_t word = marks[w]; word != 0; word &= word - 1) {
+        const int r = static_cast<int>(w * 64) + std::countr_zero(word);
+        const int cy = H_ - BORDERSIZE - Rows_.Sign() * r;
+        if (cy >= 0 && cy < H_) bits[cy / 64] |= uint64_t{1} << (cy % 64);
+      }
+      marks[w] = 0;
     }
-    MarksToBits(hits + HitPad_, bits, Words_, H_);
-    std::fill(hits, hits + Hits_[part].size(), 0);
-    std::fill(marks, marks + Marks_[part].size(), 0);
   }
   if constexpr (Copy) FinishStreaming();
 }

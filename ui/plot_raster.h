@@ -94,11 +94,8 @@ class TPlotRaster {
   TScale Columns_;
   TScale Rows_;
   std::vector<uint64_t> Bits_;  // W_ columns of Words_ words
-  // For the pass: the rows' boundaries First(k) as 32-bit values, where a row's mark lies among
-  // a column's bytes, and per part the column's marks: by centre row and by row.
+  // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows marked
+  // in the column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;
-  std::vector<int> RowHit_;
-  int HitPad_ = 0;
-  std::vector<uint8_t> Hits_[2];
   std::vector<uint64_t> Marks_[2];
 };
