@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "ui/two_cores.h"
 
 namespace {
@@ -24,22 +20,6 @@ inline int32_t Load(const TWord& word) {
 }
 inline int32_t Load(int32_t value) {
   return value;
-}
-
-// The snapshot is written once per tick and read only when the canvas size changes, so its
-// stores bypass the cache: they take no read of the old contents and keep the live array's lines
-// in the cache for the next element.
-inline void StoreStreaming(int32_t* to, int32_t value) {
-#if defined(__SSE2__)
-  _mm_stream_si32(to, value);
-#else
-  *to = value;
-#endif
-}
-inline void FinishStreaming() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
 }
 
 }  // namespace
@@ -150,6 +130,10 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
   const auto limit = static_cast<uint32_t>(N_);
   uint64_t* const marks = Marks_[part].data();
   const size_t markWords = Marks_[part].size();
+  constexpr int Block = 8;  // elements with one branch for all when they lie within the run
+  constexpr int64_t SkipStretch = 256;
+  constexpr int64_t MarkStretch = 1024;
+  bool marking = false;  // the way the last column ended: neighbouring columns look alike
   for (int k = firstColumn; k < endColumn; ++k) {
     const int64_t begin = Columns_.First(k);
     if (begin >= n) break;
@@ -158,7 +142,7 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
     if (cx < 0 || cx >= W_) {  // only on a canvas under 10 pixels wide
       if constexpr (Copy) {
         for (int64_t i = begin; i < end; ++i)
-          StoreStreaming(copy + i, Load(a[i]));
+          copy[i] = Load(a[i]);
       }
       continue;
     }
@@ -170,8 +154,9 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
     // row looked up last needs no look-up. In a sorted stretch that run is the next values' row,
     // in a band of values the band, and in a random stretch, once nearly all rows are marked, all
     // of them. Marking: every element's row is looked up and marked, without a branch on the
-    // values; quicker in a random stretch while the run is short. A column starts skipping, turns
-    // to marking when look-ups come thick, and back once a stretch of marking marks no new row.
+    // values; quicker in a random stretch while the run is short. A column starts the way the one
+    // before ended, turns to marking when look-ups come thick, and back to skipping once a stretch
+    // of marking marks no new row.
     uint32_t known = 0;
     uint32_t knownSpan = 0;
     int lookUps = 0;
@@ -205,10 +190,6 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
         count += std::popcount(marks[w]);
       return count;
     };
-    constexpr int Block = 8;  // elements with one branch for all when they lie within the run
-    constexpr int64_t SkipStretch = 256;
-    constexpr int64_t MarkStretch = 1024;
-    bool marking = false;
     int64_t i = begin;
     while (i < end) {
       if (!marking) {
@@ -222,7 +203,7 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
 #pragma GCC unroll 8
           for (int j = 0; j < Block; ++j) {
             v[j] = Load(a[i + j]);
-            if constexpr (Copy) StoreStreaming(copy + i + j, v[j]);
+            if constexpr (Copy) copy[i + j] = v[j];
             outside |= static_cast<uint32_t>(static_cast<uint32_t>(v[j]) - from >= span);
           }
           if (outside == 0) [[likely]]
@@ -233,7 +214,7 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
         }
         for (; i < stretchEnd; ++i) {
           const int32_t v = Load(a[i]);
-          if constexpr (Copy) StoreStreaming(copy + i, v);
+          if constexpr (Copy) copy[i] = v;
           if (static_cast<uint32_t>(v) - known >= knownSpan) lookUp(v);
         }
         marking = lookUps > SkipStretch / 2;
@@ -243,7 +224,7 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
         uint32_t lastRow = 0;
         for (; i < stretchEnd; ++i) {
           const int32_t v = Load(a[i]);
-          if constexpr (Copy) StoreStreaming(copy + i, v);
+          if constexpr (Copy) copy[i] = v;
           const auto u = static_cast<uint32_t>(v);
           if (u >= limit) [[unlikely]] {
             exact(v);
@@ -268,7 +249,6 @@ void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColum
       marks[w] = 0;
     }
   }
-  if constexpr (Copy) FinishStreaming();
 }
 
 template <class TSource, bool Copy>
