@@ -64,10 +64,19 @@ start
 xdotool key alt+s
 sleep 0.5
 close
-# 3. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
+# 3. Closing while a large array is being made (almost sorted, 99999999 elements: seconds, with
+#    the progress dialog up) ends the making and the program with status 0.
+start
+xdotool key Tab ctrl+a
+xdotool type 99999999
+xdotool key Tab Tab Down Down  # past the count's arrow to the order list: "fast sortiert"
+xdotool key alt+s
+sleep 1
+close
+# 4. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
 "$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
 "$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"
-# 4. A display that cannot be opened: the program's own message alone, status 1.
+# 5. A display that cannot be opened: the program's own message alone, status 1.
 status=0
 env -u GDK_BACKEND DISPLAY=:4711 "$binary" >/dev/null 2>"$out/no-display.txt" || status=$?
 [ "$status" -eq 1 ] || fail "status $status with a display that cannot be opened"
