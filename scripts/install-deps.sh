@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev # tests
   libbenchmark-dev                     # benchmarks
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
-  libx11-dev                           # the end-to-end test closes the window through X11
+  libx11-dev libxtst-dev               # the end-to-end test and the soak drive the window (X11, XTest)
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
   time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts
