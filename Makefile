@@ -1,6 +1,6 @@
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
-#            and UndefinedBehaviorSanitizer, and the engine tests with ThreadSanitizer.
+#            and UndefinedBehaviorSanitizer, and with ThreadSanitizer; the last two include a soak.
 # make bench: the benchmarks.
 # make screenshot: docs/screenshot.png, the window in the middle of a sort.
 # make package: build/release/tauschwerk_<version>_amd64.deb.
