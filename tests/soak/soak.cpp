@@ -3,8 +3,9 @@
 // dialog, resizes down to 1 x 1 and up, and closing at a random moment. Each walk is one life of
 // the program, from its start to the close; walks follow one another until the time is up. A walk
 // fails when the program ends by itself or with a status other than 0 (a sanitizer report ends it
-// so), shows a window nobody expects (a wxWidgets assertion), or leaves a ping unanswered for
-// longer than the watchdog allows (a hang). A failing walk's seed replays it.
+// so), writes a sanitizer report or a GTK or GLib warning, shows a window nobody expects (a
+// wxWidgets assertion), or leaves a ping unanswered for longer than the watchdog allows (a hang).
+// A failing walk's seed replays its actions (their timing is the machine's).
 //
 // Usage: soak PROGRAM OUTPUT-DIRECTORY SECONDS
 // Environment: TAUSCHWERK_SOAK_SECONDS overrides SECONDS; TAUSCHWERK_SOAK_SEED gives the first
@@ -498,6 +499,7 @@ class TWalk {
     while (Clock::now() < End_) {
       CheckAlive();
       Watch();
+      CatchUp();
       const std::vector<TScreen::TTopLevel> dialogs = Dialogs();
       if (!dialogs.empty() && !Draws_.OneIn(4)) {
         Answer(dialogs.back());
@@ -550,7 +552,7 @@ class TWalk {
   std::string Stacks() const {
     const std::string command = "command -v gdb >/dev/null && timeout 60 gdb -batch -p " +
                                 std::to_string(Pid_) +
-                                " -ex 'thread apply all bt 30' 2>/dev/null | grep '^#\\|^Thread'";
+                                " -ex 'thread apply all bt 60' 2>/dev/null | grep '^#\\|^Thread'";
     std::string stacks;
     if (FILE* gdb = popen(command.c_str(), "r")) {
       char line[512];
@@ -589,6 +591,17 @@ class TWalk {
           "the window answered no ping for " +
           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(HangLimit).count()) +
           " s (a hang)" + Stacks());
+    }
+  }
+
+  // A user goes on while the program is busy, but not for ever: input that the program has not
+  // handled for a second (a ping sent before it is unanswered) is waited for before the next
+  // action, so that what is queued stays a second's worth however slow the build.
+  void CatchUp() {
+    while (Pinged_ && Clock::now() - PingedAt_ > 1s) {
+      CheckAlive();
+      Watch();
+      std::this_thread::sleep_for(10ms);
     }
   }
 
@@ -901,8 +914,8 @@ int main(int argc, char** argv) {
     actions += count;
   std::printf(
       "soak: %d walks, %d actions in %.1f s (%d error boxes, %d progress dialogs), "
-      "slowest ping answer %lld ms\n",
-      tally.Walks, actions, took, tally.ErrorBoxes, tally.ProgressDialogs,
+      "the slowest of %d ping answers %lld ms\n",
+      tally.Walks, actions, took, tally.ErrorBoxes, tally.ProgressDialogs, tally.Pings,
       static_cast<long long>(tally.LongestPing.count()));
   for (const auto& [name, count] : tally.Actions)
     std::printf("  %5d  %s\n", count, name.c_str());
