@@ -1,6 +1,6 @@
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
-#            and UndefinedBehaviorSanitizer, and the engine tests with ThreadSanitizer.
+#            and UndefinedBehaviorSanitizer, and with ThreadSanitizer; the last two include a soak.
 # make bench: the benchmarks.
 # Only make bench and make test build the benchmarks (they need Google Benchmark); the release
 # build of make run and make package leaves them out.

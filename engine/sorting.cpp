@@ -127,7 +127,7 @@ void TSorting::Start() {
 }
 
 void TSorting::Stop() {
-  if (Running_.exchange(0, std::memory_order_acq_rel) == 0) return;
+  Running_.store(0, std::memory_order_release);
   // The worker never waits for itself, nor touches the handle that Start may still be storing; its
   // thread ends when it returns from its entry.
   if (TSortingAlgorithm::IsWorkerOf(*this) || Thread_ == nullptr) return;

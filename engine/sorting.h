@@ -80,7 +80,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // Throws std::system_error when no thread can be created; the run is then stopped.
   void Start();
   // Ends the run. On the worker this only clears the running flag; on any other thread it also
-  // waits until the worker has returned. Does nothing when the run is not running.
+  // waits until the worker has returned, also when the worker has ended the run itself and is on
+  // its way out, so that no thread of the run outlives it (the program may exit next). Does nothing
+  // when the run is not running and its worker has been waited for.
   void Stop();
   // Whether detail steps are paced; takes effect at the worker's next step.
   void ShowDetails(int32_t show) { Details_.store(show, std::memory_order_relaxed); }

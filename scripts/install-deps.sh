@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev # tests
   libbenchmark-dev                     # benchmarks
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
-  libx11-dev                           # the display check at start, and closing it in the tests
+  libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
   time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts

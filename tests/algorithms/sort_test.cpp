@@ -159,11 +159,34 @@ TEST(DeepStop, ReturnsThroughEveryLevel) {
   }
 }
 
-TEST(StoppedMerge, CopiesTheRestBack) {
-  // Stopped before position 1 is copied back, 1, 0 would read 0, 0.
-  EXPECT_EQ(RecordRun("Mergesort", {1, 0}, 5).Final, (std::vector<int32_t>{0, 1}));
-  // Stopped during the merge itself the array is untouched.
-  EXPECT_EQ(RecordRun("Mergesort", {1, 0}, 3).Final, (std::vector<int32_t>{1, 0}));
+// A run stopped while it moves a value leaves every value in the array: a merge copies the rest
+// of its range back, an insertion puts the value it holds back.
+TEST(StoppedRun, LeavesEveryValue) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Input;
+    size_t StopAt;
+    std::vector<int32_t> Final;
+  };
+  const TCase cases[] = {
+      // Stopped before position 1 is copied back (without the rest copied: 0, 0).
+      {"Mergesort", {1, 0}, 5, {0, 1}},
+      // Stopped during the merge itself: untouched.
+      {"Mergesort", {1, 0}, 3, {1, 0}},
+      // At the second shift of the value 1 (without the held value put back: 2, 3, 3, 0).
+      {"Insertionsort", {3, 2, 1, 0}, 5, {2, 1, 3, 0}},
+      // At the pass step or the first shift's step nothing has moved yet.
+      {"Insertionsort", {3, 2, 1, 0}, 3, {2, 3, 1, 0}},
+      {"Insertionsort", {3, 2, 1, 0}, 4, {2, 3, 1, 0}},
+      // Gap 1, at the second shift of 0 (without the held value put back: 1, 2, 2).
+      {"Shellsort", {1, 2, 0}, 4, {1, 0, 2}},
+      {"Shellsort", {1, 2, 0}, 3, {1, 2, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " on " + Show(c.Input) + " stopped at step " +
+                 std::to_string(c.StopAt));
+    EXPECT_EQ(RecordRun(c.Name, c.Input, c.StopAt).Final, c.Final);
+  }
 }
 
 // Bozosort exchanges the pairs the random service draws, one pass step each, until the array is
@@ -193,18 +216,6 @@ TEST(Bozosort, ExchangesDrawnPairsUntilInOrder) {
       ASSERT_TRUE(step.L >= 0 && step.L < n && step.R >= 0 && step.R < n) << step;
     }
   }
-}
-
-TEST(StoppedInsertion, PutsTheHeldValueBack) {
-  // Stopped at the second shift of the value 1: without the held value put back the array would
-  // read 2, 3, 3, 0.
-  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 5).Final, (std::vector<int32_t>{2, 1, 3, 0}));
-  // Stopped at the pass step or the first shift's step, nothing has moved yet.
-  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 3).Final, (std::vector<int32_t>{2, 3, 1, 0}));
-  EXPECT_EQ(RecordRun("Insertionsort", {3, 2, 1, 0}, 4).Final, (std::vector<int32_t>{2, 3, 1, 0}));
-  // Shellsort on 1, 2, 0 (gap 1), stopped at the second shift of 0: 1, 2, 2 without the fix.
-  EXPECT_EQ(RecordRun("Shellsort", {1, 2, 0}, 4).Final, (std::vector<int32_t>{1, 0, 2}));
-  EXPECT_EQ(RecordRun("Shellsort", {1, 2, 0}, 3).Final, (std::vector<int32_t>{1, 2, 0}));
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ start() {
 close() {
   "$close_window" "$window"
   local status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "still running 30 s after closing the window"
+  fi
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
 }

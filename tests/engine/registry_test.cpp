@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "algorithms/exchange_sorts.h"
 #include "algorithms/heapsort.h"
@@ -26,7 +28,7 @@ TEST(Registry, ListsTheThirteenNamesInOrder) {
     EXPECT_EQ(Algorithms[i].Name, expected[i]);
 }
 
-TEST(Registry, EachNameCreatesANewInstanceOfItsClass) {
+TEST(Registry, EachNameCreatesItsClass) {
   const std::pair<std::string, std::type_index> classes[] = {
       {"Bozosort", typeid(TBozosort)},           {"Stoogesort", typeid(TStoogesort)},
       {"Slowsort", typeid(TSlowsort)},           {"Bubblesort", typeid(TBubblesort)},
@@ -38,12 +40,42 @@ TEST(Registry, EachNameCreatesANewInstanceOfItsClass) {
   };
   ASSERT_EQ(std::size(classes), Algorithms.size());
   for (const auto& [name, type] : classes) {
-    const auto first = CreateAlgorithm(name);
-    const auto second = CreateAlgorithm(name);
-    ASSERT_NE(first, nullptr) << name;
-    const TSortingAlgorithm& algorithm = *first;
-    EXPECT_EQ(std::type_index(typeid(algorithm)), type) << name;
-    EXPECT_NE(first, second) << name;
+    const auto algorithm = CreateAlgorithm(name);
+    ASSERT_NE(algorithm, nullptr) << name;
+    const TSortingAlgorithm& created = *algorithm;
+    EXPECT_EQ(std::type_index(typeid(created)), type) << name;
+  }
+}
+
+// Every run has an algorithm of its own: a second run of the same algorithm, made and run to its
+// end while the first waits in the middle of its own, changes neither the first run's steps nor
+// its result, and takes the steps it takes alone (an instance shared between runs, or state
+// kept in a static, such as Mergesort's buffer, fails here).
+TEST(Registry, TwoRunsOfOneAlgorithmKeepApart) {
+  const std::vector<int32_t> first = {5, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+  const std::vector<int32_t> second = {7, 6, 5, 4, 3, 2, 1, 0};
+  for (const TAlgorithmEntry& entry : Algorithms) {
+    const std::string name(entry.Name);
+    if (name == "Bozosort") continue;  // its draws come from the one random service, by design
+    SCOPED_TRACE(name);
+    const TRecordedRun firstAlone = RecordRun(name, first);
+    const TRecordedRun secondAlone = RecordRun(name, second);
+    ASSERT_GE(firstAlone.Steps.size(), 2u);
+
+    auto run = MakeRun(name, first);
+    const TSorting* r = run.get();
+    std::vector<TStep> steps;  // written by the first run's worker, read after it has ended
+    std::optional<TRecordedRun> inBetween;
+    run->SetPacer([&, r](uint8_t level, bool) {
+      steps.push_back({level, r->L, r->R});
+      if (steps.size() == firstAlone.Steps.size() / 2) inBetween = RecordRun(name, second);
+    });
+    RunUntilStopped(*run);
+    EXPECT_EQ(steps, firstAlone.Steps);
+    EXPECT_EQ(Values(run->A), firstAlone.Final);
+    ASSERT_TRUE(inBetween.has_value());
+    EXPECT_EQ(inBetween->Steps, secondAlone.Steps);
+    EXPECT_EQ(inBetween->Final, secondAlone.Final);
   }
 }
 

@@ -227,6 +227,14 @@ class RunLifecycle : public testing::Test {
     run->SetPacer([](uint8_t, bool) { std::this_thread::yield(); });
     return run;
   }
+  // Waits until the probe has written the marker l; after a minute the test fails and the run is
+  // stopped.
+  static bool Reaches(TSorting& run, int32_t l) {
+    if (WaitUntil([&run, l] { return run.L >= l; })) return true;
+    ADD_FAILURE() << "the probe did not reach step " << l << " within a minute";
+    run.Stop();
+    return false;
+  }
 };
 
 TEST_F(RunLifecycle, StopFromTheWindowWaitsForTheWorker) {
@@ -234,8 +242,7 @@ TEST_F(RunLifecycle, StopFromTheWindowWaitsForTheWorker) {
   run->Start();
   EXPECT_EQ(run->IsRunning(), 1);
   run->Start();  // already running: no second worker
-  while (run->L < 100)
-    std::this_thread::yield();
+  ASSERT_TRUE(Reaches(*run, 100));
   run->Stop();
   EXPECT_EQ(run->IsRunning(), 0);
   EXPECT_EQ(ProbeReturns.load(), 1);  // the worker has returned
@@ -251,7 +258,7 @@ TEST_F(RunLifecycle, AWorkerThatEndsByItselfStopsTheRun) {
   RunUntilStopped(*run);
   EXPECT_EQ(run->IsRunning(), 0);
   EXPECT_EQ(run->L, 4);
-  run->Stop();  // the worker stopped the run already: returns without waiting
+  run->Stop();  // the worker stopped the run already: waits only for it to return
   run->Stop();
   EXPECT_EQ(ProbeRuns.load(), 1);
   // Dropping the run releases the thread it may still hold.
@@ -278,11 +285,14 @@ TEST_F(RunLifecycle, DetailsTakeEffectAtTheNextStep) {
     }
   });
   run->Start();
-  reachedThird.acquire();
+  if (!reachedThird.try_acquire_for(std::chrono::minutes(1))) {
+    toggled.release();  // so that a worker arriving at its third step now goes on to the stop
+    run->Stop();
+    FAIL() << "the probe did not reach its third step within a minute";
+  }
   run->ShowDetails(1);
   toggled.release();
-  while (run->L < 7)
-    std::this_thread::yield();
+  ASSERT_TRUE(Reaches(*run, 7));
   run->Stop();
   ASSERT_GE(steps.size(), 8u);
   // Pass steps are always paced; detail steps once details are shown.
@@ -319,8 +329,7 @@ TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
   // With the real 1 ms pacing the window's Stop is seen within a step.
   auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
   run->Start();
-  while (run->L < 3)
-    std::this_thread::yield();
+  ASSERT_TRUE(Reaches(*run, 3));
   run->Stop();
   EXPECT_EQ(ProbeReturns.load(), 1);
 }

@@ -26,17 +26,20 @@ std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int
   return run;
 }
 
-void RunUntilStopped(TSorting& run, const std::function<bool()>& orUntil) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  run.Start();
-  while (run.IsRunning()) {
-    if (orUntil && orUntil()) return;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the run did not end within a minute";
-      run.Stop();
-      return;
-    }
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return true;
+}
+
+void RunUntilStopped(TSorting& run, const std::function<bool()>& orUntil) {
+  run.Start();
+  if (!WaitUntil([&] { return run.IsRunning() == 0 || (orUntil && orUntil()); })) {
+    ADD_FAILURE() << "the run did not end within a minute";
+    run.Stop();
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ struct TRecordedRun {
 // With a seed, the random service is seeded with it after the run is made (Bozosort).
 TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& values,
                        size_t stopAt = 0, std::optional<int32_t> seed = std::nullopt);
+
+// Polls condition until it holds; false when it still does not after timeout.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::minutes(1));
 
 // Starts run and waits until it is no longer running (at most a minute, then the test fails and
 // the run is stopped).

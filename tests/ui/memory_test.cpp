@@ -26,13 +26,13 @@ void LimitAddressSpace(size_t headroom) {
   setrlimit(RLIMIT_AS, &value);
 }
 
-// Exits with 0 when a start whose array does not fit shows the message and leaves the window
-// idle, or (snapshot = true) when the run fits but the window's copy of it does not.
-void StartWithoutMemory(TTestFrame* frame, bool snapshot) {
+// Starts Quicksort on 99,999,999 elements with headroom bytes of address space beyond what the
+// process has, and exits with 0 when the window shows the message and ends idle.
+void StartWithoutMemory(TTestFrame* frame, size_t headroom) {
   frame->AlgorithmChoice->SetStringSelection("Quicksort");
   frame->OrderChoice->SetSelection(3);
   frame->ElementCountComboBox->SetValue("99999999");
-  LimitAddressSpace(snapshot ? (size_t{600} << 20) : (size_t{200} << 20));
+  LimitAddressSpace(headroom);
   TShownError shown;
   wxTEST_DIALOG(
       {
@@ -53,21 +53,23 @@ void StartWithoutMemory(TTestFrame* frame, bool snapshot) {
 
 using Memory = GuiTest;
 
-TEST_F(Memory, ARunTooLargeForMemoryIsRefused) {
+TEST_F(Memory, AStartBeyondTheMemoryIsReported) {
 #ifdef TAUSCHWERK_SANITIZED
   GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
 #else
+  struct TCase {
+    const char* What;
+    size_t Headroom;
+  };
+  const TCase cases[] = {
+      {"the run's array (400 MB) does not fit", size_t{200} << 20},
+      {"the run fits, the window's copy of it does not", size_t{600} << 20},
+  };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartWithoutMemory(Frame, false), testing::ExitedWithCode(0), "");
-#endif
-}
-
-TEST_F(Memory, ASnapshotTooLargeForMemoryEndsTheRun) {
-#ifdef TAUSCHWERK_SANITIZED
-  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
-#else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartWithoutMemory(Frame, true), testing::ExitedWithCode(0), "");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EXIT(StartWithoutMemory(Frame, c.Headroom), testing::ExitedWithCode(0), "");
+  }
 #endif
 }
 

@@ -15,8 +15,12 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/sorting_algorithm.h"
 #include "gui_harness.h"
 #include "ui/panel_canvas.h"
 
@@ -276,7 +280,10 @@ TEST_F(Flow, InputThatArrivesDuringATickIsHandledWithinIt) {
   ClickStartStop();
   ASSERT_NE(Frame->Sorting(), nullptr);
   // A click on "Stop" waiting in the queue when the tick comes is handled by the tick's pass of
-  // the event loop; the tick does nothing after it.
+  // the event loop; the tick does nothing after it. The timer is stopped so that the tick below
+  // is the only one: the timer's own ticks could otherwise fire within its event pass, and where
+  // painting takes longer than a tick (under ThreadSanitizer) keep that pass busy for ever.
+  Frame->Timer()->Stop();
   auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
   click->SetEventObject(Frame->StartStopButton);
   Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
@@ -304,16 +311,79 @@ TEST_F(Flow, ANewRunShowsThePreviousSnapshotUntilItsFirstTick) {
   ASSERT_TRUE(PumpUntil([this] { return Snapshot().size() == 20; }));
 }
 
+// Bubblesort whose every step is recorded through the run's pacing seam instead of taking its
+// time. The pacer is set on the worker itself, before the first step. At step PauseAt the worker
+// waits (at most 10 s) until the test lets it go on.
+struct TPacedStep {
+  int Level;
+  bool Paced;
+  int32_t L;
+  int32_t R;
+  friend bool operator==(const TPacedStep&, const TPacedStep&) = default;
+};
+std::vector<TPacedStep> RecordedSteps;  // written by the worker, read once its run has ended
+constexpr size_t PauseAt = 5;
+std::atomic<bool> Paused{false};
+std::atomic<bool> GoOn{false};
+
+class TRecordedBubblesort : public TSortingAlgorithm {
+ public:
+  int32_t Run(TSorting& run) override {
+    run.SetPacer([&run](uint8_t level, bool paced) {
+      RecordedSteps.push_back({level, paced, run.L, run.R});
+      if (RecordedSteps.size() == PauseAt) {
+        Paused = true;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!GoOn && std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(1ms);
+      }
+    });
+    return CreateAlgorithm("Bubblesort")->Run(run);
+  }
+};
+
 TEST_F(Flow, TheTempoSliderChangesNothing) {
-  Frame->TempoSlider->SetValue(10);
-  wxCommandEvent moved(wxEVT_SLIDER, Frame->TempoSlider->GetId());
-  moved.SetEventObject(Frame->TempoSlider);
-  moved.SetInt(10);
-  Frame->TempoSlider->ProcessWindowEvent(moved);
-  EXPECT_EQ(Frame->Sorting(), nullptr);
-  ClickStartStop();
-  ASSERT_NE(Frame->Sorting(), nullptr);
-  EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+  RegisterAlgorithmForTesting("Bubblesort, recorded", []() -> std::unique_ptr<TSortingAlgorithm> {
+    return std::make_unique<TRecordedBubblesort>();
+  });
+  Frame->AlgorithmChoice->Append("Bubblesort, recorded");
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort, recorded");
+  Frame->ElementCountComboBox->SetValue("12");
+  Frame->OrderChoice->SetSelection(3);  // reversed: the same array at every start
+  auto moveSlider = [this](int tempo) {
+    Frame->TempoSlider->SetValue(tempo);
+    wxCommandEvent moved(wxEVT_SLIDER, Frame->TempoSlider->GetId());
+    moved.SetEventObject(Frame->TempoSlider);
+    moved.SetInt(tempo);
+    Frame->TempoSlider->ProcessWindowEvent(moved);
+  };
+  // A run with the slider at before, moved to during while the run waits at step PauseAt.
+  auto recordRun = [&](int before, int during) {
+    moveSlider(before);
+    RecordedSteps.clear();
+    Paused = false;
+    GoOn = false;
+    ClickStartStop();
+    EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+    EXPECT_TRUE(PumpUntil([] { return Paused.load(); }));
+    moveSlider(during);
+    GoOn = true;
+    EXPECT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
+    return RecordedSteps;
+  };
+  const std::vector<TPacedStep> slow = recordRun(1, 1);
+  const std::vector<TPacedStep> fast = recordRun(10, 10);
+  const std::vector<TPacedStep> changed = recordRun(1, 10);
+  // Bubblesort on 12 reversed elements: 12 passes (the last compares nothing), each a paced pass
+  // step followed by its unpaced comparisons.
+  ASSERT_GT(slow.size(), PauseAt);
+  EXPECT_EQ(
+      std::count_if(slow.begin(), slow.end(), [](const TPacedStep& s) { return s.Level == 1; }),
+      12);
+  for (const TPacedStep& step : slow)
+    EXPECT_EQ(step.Paced, step.Level == 1);
+  EXPECT_EQ(fast, slow);
+  EXPECT_EQ(changed, slow);
 }
 
 }  // namespace
