@@ -111,8 +111,10 @@ int TMainFrameController::StopSorting() {
   }
   SettingsPanel->Enable(true);
   if (failure) {
-    // The algorithm gave up; the window shows the array as it left it.
+    // The algorithm gave up; the window shows the array as it left it. Without memory for its
+    // work there is usually none for the final snapshot either: one message says both.
     ShowError(failure->OutOfMemory ? NoMemoryMessage(n) : wxString::FromUTF8(failure->Message));
+    if (failure->OutOfMemory) missing = 0;
   }
   if (missing > 0) ShowError(NoMemoryMessage(missing));
   return 0;

@@ -26,10 +26,10 @@ void LimitAddressSpace(size_t headroom) {
   setrlimit(RLIMIT_AS, &value);
 }
 
-// Starts Quicksort on 99,999,999 elements with headroom bytes of address space beyond what the
+// Starts algorithm on 99,999,999 elements with headroom bytes of address space beyond what the
 // process has, and exits with 0 when the window shows the message and ends idle.
-void StartWithoutMemory(TTestFrame* frame, size_t headroom) {
-  frame->AlgorithmChoice->SetStringSelection("Quicksort");
+void StartWithoutMemory(TTestFrame* frame, const char* algorithm, size_t headroom) {
+  frame->AlgorithmChoice->SetStringSelection(algorithm);
   frame->OrderChoice->SetSelection(3);
   frame->ElementCountComboBox->SetValue("99999999");
   LimitAddressSpace(headroom);
@@ -59,16 +59,19 @@ TEST_F(Memory, AStartBeyondTheMemoryIsReported) {
 #else
   struct TCase {
     const char* What;
+    const char* Algorithm;
     size_t Headroom;
   };
   const TCase cases[] = {
-      {"the run's array (400 MB) does not fit", size_t{200} << 20},
-      {"the run fits, the window's copy of it does not", size_t{600} << 20},
+      {"the run's array (400 MB) does not fit", "Quicksort", size_t{200} << 20},
+      {"the run fits, the window's copy of it does not", "Quicksort", size_t{600} << 20},
+      {"the run fits, Mergesort's buffer (400 MB) does not", "Mergesort", size_t{600} << 20},
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    EXPECT_EXIT(StartWithoutMemory(Frame, c.Headroom), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartWithoutMemory(Frame, c.Algorithm, c.Headroom), testing::ExitedWithCode(0),
+                "");
   }
 #endif
 }
