@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run: install what is missing, build, start the window.
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
 #            and UndefinedBehaviorSanitizer, and with ThreadSanitizer; the last two include a soak.

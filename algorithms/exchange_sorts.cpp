@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/exchange_sorts.h"
 
 int32_t TBubblesort::Run(TSorting& run) {

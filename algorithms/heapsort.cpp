@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/heapsort.h"
 
 uint8_t THeapsort::Absinken_MaxHeap_(TSorting& run, int32_t i, int32_t last) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/merge_quick_sorts.h"
 
 #include <algorithm>

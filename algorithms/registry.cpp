@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/exchange_sorts.h"
 #include "algorithms/heapsort.h"
 #include "algorithms/merge_quick_sorts.h"

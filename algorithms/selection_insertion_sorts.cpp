@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/selection_insertion_sorts.h"
 
 int32_t TSelectionsort::Run(TSorting& run) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each instrumented algorithm, run on a worker with a pacer that does nothing, next to a plain
 // implementation of the same algorithm (same comparisons, same moves, no steps, no markers) on a
 // std::vector. The ratio of the two is the cost of the instrumentation.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak resident memory of the program sorting 99,999,999 random elements: GNU time's peak of all
 # resident pages, and the peak of the program's own (anonymous) pages, sampled from /proc. The
 # program's own memory should stay within the run's array and the window's snapshot (400 MB each)

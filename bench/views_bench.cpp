@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's per-tick work on a real canvas (run under Xvfb): painting the plot in memory and
 // with one OpenGL quad per square, the snapshot copy, and a whole tick.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program, or says how to when there is no display to show it on.
 set -euo pipefail
 binary=build/release/tauschwerk

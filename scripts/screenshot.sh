@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png: the window in the middle of a Quicksort of 10000 random elements,
 # on a virtual display of its own.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that drive the window on a virtual display.
 
 # Prints the id of Tauschwerk's main window once it is shown (within 10 s), or fails.

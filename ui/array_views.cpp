@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/array_views.h"
 
 void DrawPlot(TDrawing& drawing, const TPlotRaster& raster) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #define GL_GLEXT_PROTOTYPES  // glWindowPos2i, of OpenGL 1.4
 #include "ui/cpu_drawing.h"
 

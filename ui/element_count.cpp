@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/element_count.h"
 
 TElementCount CheckElementCount(std::string_view text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/message_pump.h"
 
 #include <wx/evtloop.h>

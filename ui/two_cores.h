@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Work of the GUI thread that splits into two independent halves: the second runs on a helper

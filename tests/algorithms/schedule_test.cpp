@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every algorithm's steps, to the step: level and markers at each step, the final array and the
 // markers left at the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every algorithm must do whatever its schedule: sort any input into the same values in
 // ascending order, and, stopped at any step, return at once and leave the values complete.
 

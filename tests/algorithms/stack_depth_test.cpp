@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recursive algorithms run on the worker's stack (TThread::WorkerStackSize). Their depth grows
 // with log n on every initial order; measured here at a million elements, where log2 n is 20, it
 // must leave room for 99,999,999 elements (log2 n = 27) many times over.

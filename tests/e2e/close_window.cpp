@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks the window with the given id to close, as a window manager's close button does: a
 // WM_DELETE_WINDOW message. (Xvfb runs no window manager, and xdotool only destroys windows.)
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a user meets it, on a virtual display: start it, sort with the keyboard, look at
 # the screen, close the window. Run by ctest under xvfb-run.
 # Usage: end_to_end.sh TAUSCHWERK CLOSE-WINDOW OUTPUT-DIRECTORY

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user's dpkg would unpack it: the files in their places, a menu entry that
 # desktop-file-validate accepts, AppStream metadata that appstreamcli accepts without a warning,
 # the runtime packages of wxWidgets and OpenGL as dependencies, and no error or warning from

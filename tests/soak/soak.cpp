@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program under a random walk of what a user does: starts and stops, the Details box, every
 // algorithm and order, element counts valid and invalid, the error boxes and the fill's progress
 // dialog, resizes down to 1 x 1 and up, and closing at a random moment. Each walk is one life of

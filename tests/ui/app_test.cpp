@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's own error handling, without a display.
 
 #include <gtest/gtest.h>

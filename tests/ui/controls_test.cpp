@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls as the user meets them: the count's field and the keyboard.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run whose algorithm fails on the worker: the window says so.
 
 #include <gtest/gtest.h>

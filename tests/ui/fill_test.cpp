@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a run: what the window shows while the run's array is filled.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrays that cannot be allocated, in a child process whose address space is limited.
 
 #include <gtest/gtest.h>

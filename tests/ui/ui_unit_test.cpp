@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window computes without a display: the element count check and the views' drawing.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two views read back from the screen.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as the user drives it: layout, validation of the element count, and the
 // life of a run in the window.
 
