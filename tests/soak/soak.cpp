@@ -445,11 +445,11 @@ class TScreen {
 // after a change of layout is still a click a user might make.
 constexpr int RowY = 30;
 constexpr int CountEntryX = 245;  // the element count's text, just right of its left edge
-constexpr int CountArrowX = 322;
+constexpr int CountArrowX = 330;
 constexpr int AlgorithmX = 75;
-constexpr int SliderLeftX = 680;
-constexpr int SliderRightX = 735;
-constexpr int DetailsX = 800;         // the check box's label
+constexpr int SliderLeftX = 688;
+constexpr int SliderRightX = 743;
+constexpr int DetailsX = 808;         // the check box's label
 constexpr int ButtonFromRightX = 58;  // the button's middle
 
 class TFailure : public std::runtime_error {

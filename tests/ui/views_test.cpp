@@ -6,6 +6,7 @@
 
 #include "engine/random.h"
 #include "gui_harness.h"
+#include "sanitizers.h"
 #include "ui/cpu_drawing.h"
 #include "ui/panel_canvas.h"
 
@@ -131,11 +132,18 @@ class TLoosePlot {
   wxFrame* Frame_;
 };
 
+// Ten million elements under a sanitizer take minutes and find nothing a million would not.
+#ifdef TAUSCHWERK_SANITIZED
+constexpr int32_t Largest = 1000000;
+#else
+constexpr int32_t Largest = 10000000;
+#endif
+
 TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   const wxSize sizes[] = {{780, 450}, {641, 479}, {333, 101}, {17, 13}, {9, 7}, {3, 2}};
   for (const wxSize& size : sizes) {
     TLoosePlot plot(Frame, size);
-    for (int32_t n : {0, 1, 2, 10, 1000, 1000000, 10000000}) {
+    for (int32_t n : {0, 1, 2, 10, 1000, 1000000, Largest}) {
       for (int32_t order : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message()
                      << size.x << "x" << size.y << ", n " << n << ", order " << order);
@@ -157,7 +165,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   TPanelCanvas* own = Frame->PaintPanelCanvas;
   for (int32_t order : {0, 2}) {
     SeedRandom(order);
-    const TIntArray a = TSorting::MakeElements(10000000, EOrders::Create(order));
+    const TIntArray a = TSorting::MakeElements(Largest, EOrders::Create(order));
     Frame->RefreshArray(a, -1, -1);
     const TImage quads = PaintThrough(own, std::make_unique<TGlDrawing>(*own));
     const TImage memory = PaintThrough(own, std::make_unique<TCpuDrawing>(*own));
