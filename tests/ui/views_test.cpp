@@ -143,7 +143,9 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   const wxSize sizes[] = {{780, 450}, {641, 479}, {333, 101}, {17, 13}, {9, 7}, {3, 2}};
   for (const wxSize& size : sizes) {
     TLoosePlot plot(Frame, size);
-    for (int32_t n : {0, 1, 2, 10, 1000, 1000000, Largest}) {
+    std::vector<int32_t> counts = {0, 1, 2, 10, 1000, 1000000};
+    if (Largest > counts.back()) counts.push_back(Largest);
+    for (int32_t n : counts) {
       for (int32_t order : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message()
                      << size.x << "x" << size.y << ", n " << n << ", order " << order);
