@@ -53,6 +53,11 @@ int TMainFrameController::StartSorting() {
   // 200 ms) ended.
   constexpr long LongFilling = 1000000;
   PaintNow(FramePanel, std::chrono::milliseconds(n >= LongFilling ? 250 : 0));
+  if (Closing_) {  // closed while it painted
+    ToggleButtonLabel_();
+    SettingsPanel->Enable(true);
+    return 0;
+  }
   try {
     TFillProgress progress(this, static_cast<int32_t>(n), OrderChoice->GetStringSelection());
     Filling_ = &progress;
@@ -89,11 +94,12 @@ int TMainFrameController::StartSorting() {
 }
 
 bool TMainFrameController::OnFillProgress(int32_t made) {
-  return Filling_->Update(made);
+  return Filling_->Update(made) && !Closing_;
 }
 
 int TMainFrameController::OnClose(wxCloseEvent& event) {
-  if (Filling_ != nullptr) Filling_->Cancel();  // the program ends once the filling has stopped
+  Closing_ = true;  // a filling or a start under way ends without a run: the program ends next
+  if (Filling_ != nullptr) Filling_->Cancel();
   return TMainFrame::OnClose(event);
 }
 
@@ -142,6 +148,7 @@ wxString TMainFrameController::NoMemoryMessage(size_t n) {
 }
 
 void TMainFrameController::ShowError(const wxString& message) {
+  Told_ = true;
   wxMessageBox(message, "Fehler", wxOK | wxICON_ERROR, this, -1, -1);
 }
 
@@ -151,8 +158,9 @@ int TMainFrameController::OnTick(wxTimerEvent& event) {
       if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) {
         // No memory for the snapshot: the run ends; StopSorting tells when its copy fails too.
         const size_t n = Sorting_->A.size();
+        Told_ = false;
         StopSorting();
-        if (A_.size() == n) ShowError(NoMemoryMessage(n));
+        if (A_.size() == n && !Told_) ShowError(NoMemoryMessage(n));
       }
     } else {
       StopSorting();

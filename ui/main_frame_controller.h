@@ -30,4 +30,6 @@ class TMainFrameController : public TMainFrame {
   static wxString NoMemoryMessage(size_t n);
 
   TFillProgress* Filling_ = nullptr;  // while a run's array is filled at Start
+  bool Closing_ = false;              // the window was closed: no run is to start any more
+  bool Told_ = false;                 // an error box was shown
 };

@@ -102,4 +102,17 @@ TEST_F(Fill, ClosingDuringTheFillingEndsTheProgram) {
   EXPECT_EQ(ProgressDialog(), nullptr);
 }
 
+// Closed while Start paints the running window, before the filling: no filling, no run.
+TEST_F(Fill, ClosingBeforeTheFillingStartsNone) {
+  Frame->ElementCountComboBox->SetValue("2000000");
+  bool filled = false;
+  Frame->DuringFill = [&](int32_t) { filled = true; };
+  SendCloseRequest("Tauschwerk");
+  ClickStartStop();
+  EXPECT_TRUE(ExitRequested());
+  EXPECT_FALSE(filled);
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "gui_harness.h"
 #include "ui/panel_canvas.h"
@@ -166,6 +167,45 @@ TImage GrabScreen(const wxRect& area) {
   }
   XDestroyImage(shot);
   return image;
+}
+
+namespace {
+
+Window FindTitled(Display* display, Window window, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    const bool found = std::string_view(name) == title;
+    XFree(name);
+    if (found) return window;
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window titled = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && titled == 0; ++i)
+      titled = FindTitled(display, children[i], title);
+    if (children != nullptr) XFree(children);
+  }
+  return titled;
+}
+
+}  // namespace
+
+void SendCloseRequest(const char* title) {
+  auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
+  const Window window = FindTitled(display, DefaultRootWindow(display), title);
+  ASSERT_NE(window, 0u) << title;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
 }
 
 int TExpectError::OnInvoked(wxMessageDialog* dialog) const {
