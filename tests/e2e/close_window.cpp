@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Asks the window with the given id to close, as a window manager's close button does: a
-// WM_DELETE_WINDOW message. (Xvfb runs no window manager, and xdotool only destroys windows.)
+// Asks the window with the given id to close, as a window manager's close button does.
 
-#include <X11/Xlib.h>
+#include "close_request.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display\n");
     return 2;
   }
-  const Window window = std::strtoul(argv[1], nullptr, 0);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
+  SendCloseRequest(display, std::strtoul(argv[1], nullptr, 0));
   XCloseDisplay(display);
   return 0;
 }

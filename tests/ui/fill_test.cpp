@@ -107,7 +107,7 @@ TEST_F(Fill, ClosingBeforeTheFillingStartsNone) {
   Frame->ElementCountComboBox->SetValue("2000000");
   bool filled = false;
   Frame->DuringFill = [&](int32_t) { filled = true; };
-  SendCloseRequest("Tauschwerk");
+  RequestClose("Tauschwerk");
   ClickStartStop();
   EXPECT_TRUE(ExitRequested());
   EXPECT_FALSE(filled);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "close_request.h"
 #include "gui_harness.h"
 #include "ui/panel_canvas.h"
 
@@ -193,19 +194,11 @@ Window FindTitled(Display* display, Window window, const char* title) {
 
 }  // namespace
 
-void SendCloseRequest(const char* title) {
+void RequestClose(const char* title) {
   auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
   const Window window = FindTitled(display, DefaultRootWindow(display), title);
   ASSERT_NE(window, 0u) << title;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+  SendCloseRequest(display, window);
 }
 
 int TExpectError::OnInvoked(wxMessageDialog* dialog) const {

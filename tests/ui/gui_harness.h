@@ -75,7 +75,7 @@ TImage ReadCanvas(wxGLCanvas* canvas);
 TImage GrabScreen(const wxRect& area);
 // Asks the top-level window titled title to close through the display, as a window manager's close
 // button does (WM_DELETE_WINDOW); it arrives with the next events.
-void SendCloseRequest(const char* title);
+void RequestClose(const char* title);
 
 constexpr uint32_t Background = 0xf0f0f0;
 constexpr uint32_t Dark = 0x323232;
