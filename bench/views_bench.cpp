@@ -187,6 +187,67 @@ void BM_Stop(benchmark::State& state) {
 }
 BENCHMARK(BM_Stop)->Arg(1000000)->Arg(99999999)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Frames on the screen while a run goes on: the window's own timer and main loop, as the user
+// meets them, for 10 s of a run of the given algorithm at n elements, counted where the plot's
+// buffers are swapped. Reports the rate and the median and 90th percentile of the intervals.
+void BM_Frames(benchmark::State& state, const char* algorithm) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Window->AlgorithmChoice->SetStringSelection(algorithm);
+  Window->OrderChoice->SetSelection(0);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
+  std::vector<std::chrono::steady_clock::time_point> swaps;
+  swaps.reserve(4096);
+  for (auto _ : state) {
+    wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
+    click.SetEventObject(Window->StartStopButton);
+    Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
+    // A second to settle, then ten of counting, in a main loop of the window's own.
+    wxGUIEventLoop loop;
+    wxTimer phase;
+    int phases = 0;
+    phase.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (++phases == 1) {
+        swaps.clear();
+        Window->PaintPanelCanvas->SetSwapObserver(
+            [&] { swaps.push_back(std::chrono::steady_clock::now()); });
+        phase.StartOnce(10000);
+      } else {
+        Window->PaintPanelCanvas->SetSwapObserver({});
+        loop.Exit();
+      }
+    });
+    phase.StartOnce(1000);
+    loop.Run();
+    if (Window->Running()) Window->StartStopButton->ProcessWindowEvent(click);
+    while (Window->Running())
+      Pump();
+  }
+  std::vector<double> intervals;
+  for (size_t i = 1; i < swaps.size(); ++i)
+    intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
+  std::sort(intervals.begin(), intervals.end());
+  state.counters["frames_per_s"] = static_cast<double>(swaps.size()) / 10.0;
+  if (!intervals.empty()) {
+    state.counters["median_ms"] = intervals[intervals.size() / 2];
+    state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
+  }
+  state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
+  state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
+}
+BENCHMARK_CAPTURE(BM_Frames, Bozosort, "Bozosort")
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Arg(99999999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frames, Quicksort, "Quicksort")
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Arg(99999999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {
   const int32_t n = 100000000;

@@ -37,6 +37,12 @@ TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int*
   SetDrawing(std::make_unique<TCpuDrawing>(*this));
 }
 
+bool TPanelCanvas::SwapBuffers() {
+  const bool swapped = wxGLCanvas::SwapBuffers();
+  if (SwapObserver_) SwapObserver_();
+  return swapped;
+}
+
 wxSize TPanelCanvas::PixelSize() const {
   // On a scaled display (GDK_SCALE=2) the canvas has more pixels than its size in window units.
   const double scale = GetContentScaleFactor();

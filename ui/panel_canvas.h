@@ -3,6 +3,7 @@
 
 #include <wx/glcanvas.h>
 
+#include <functional>
 #include <memory>
 
 #include "ui/array_views.h"
@@ -30,6 +31,11 @@ class TPanelCanvas : public wxGLCanvas {
   // The canvas's size in pixels of its OpenGL drawable.
   wxSize PixelSize() const;
 
+  // Presents the frame drawn, then tells the observer, if any: the benchmarks count the frames
+  // that reach the screen with it.
+  bool SwapBuffers() override;
+  void SetSwapObserver(std::function<void()> observer) { SwapObserver_ = std::move(observer); }
+
  protected:
   TDrawing& Drawing() { return *Drawing_; }
 
@@ -40,6 +46,7 @@ class TPanelCanvas : public wxGLCanvas {
 
   std::unique_ptr<wxGLContext> Context_;  // made at the first paint, when the window is real
   std::unique_ptr<TDrawing> Drawing_;
+  std::function<void()> SwapObserver_;
 };
 
 // The plot: every element a small dark square at (position, value).
