@@ -21,7 +21,7 @@ TMainFrame::~TMainFrame() {
 
 int TMainFrame::OnInit() {
   TMainFrameBase::OnInit();
-  RepaintTimer_ = std::make_unique<wxTimer>(this, -1);
+  RepaintTimer_ = std::make_unique<TRepaintTimer>(this);
   Bind(wxEVT_TIMER, &TMainFrame::OnTick_);
 
   static const int PlotAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
@@ -78,6 +78,11 @@ int TMainFrame::RepaintPanels_() {
   PaintPanelCanvas->Refresh(true);
   ArrowPanelCanvas->Refresh(true);
   return 0;
+}
+
+void TMainFrame::PaintPanelsNow() {
+  PaintPanelCanvas->Update();
+  ArrowPanelCanvas->Update();
 }
 
 int TMainFrame::OnSize(wxSizeEvent& event) {

@@ -8,10 +8,10 @@
 #include "engine/shared_words.h"
 #include "ui/main_frame_base.h"
 #include "ui/plot_raster.h"
+#include "ui/repaint_timer.h"
 
 class TPanelCanvas;
 class TSorting;
-class wxTimer;
 class wxTimerEvent;
 
 // The main window with its repaint timer, its two views and its snapshot of the running sort:
@@ -46,11 +46,15 @@ class TMainFrame : public TMainFrameBase {
   static void OnTick_(wxTimerEvent& event);
   // Invalidates both views; they draw at their next paint.
   virtual int RepaintPanels_();
+  // Has the views paint what is invalid of them now, rather than at the toolkit's next frame, which
+  // keeps a rhythm of its own: so they reach the screen at the ticks' rate, not at a beat of the
+  // two.
+  void PaintPanelsNow();
 
   std::shared_ptr<TSorting> Sorting_;  // the current run; null while idle
   TLargeArray<int32_t> A_;             // the snapshot, reused while its length stays the same
   int32_t L_ = 0;
   int32_t R_ = 0;
   TPlotRaster Raster_;  // the plot of the snapshot, kept until the snapshot or the canvas changes
-  std::unique_ptr<wxTimer> RepaintTimer_;  // owned by the window, not a child of it
+  std::unique_ptr<TRepaintTimer> RepaintTimer_;  // owned by the window, not a child of it
 };

@@ -83,7 +83,7 @@ int TMainFrameController::StartSorting() {
     return 0;
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
-  RepaintTimer_->Start(1000 / TSorting::FPS, wxTIMER_CONTINUOUS);
+  RepaintTimer_->Start(std::chrono::milliseconds(1000 / TSorting::FPS));
   try {
     Sorting_->Start();
   } catch (const std::system_error&) {
@@ -166,8 +166,9 @@ int TMainFrameController::OnTick(wxTimerEvent& event) {
       StopSorting();
     }
     RepaintPanels_();
+    PaintPanelsNow();
   }
   event.Skip(true);
-  PumpMessagesOnce();
+  PumpMessagesOnce(RepaintTimer_->UntilNextTick());
   return 0;
 }

@@ -5,16 +5,12 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "engine/sorting.h"
-
-void PumpMessagesOnce() {
+void PumpMessagesOnce(std::chrono::milliseconds waitAtMost) {
   static bool inProgress = false;
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   if (inProgress || loop == nullptr) return;
   inProgress = true;
-  // A GTK timer cannot fire inside its own handler, so an unbounded wait would last until the
-  // user moves the mouse whenever no paint is pending (a minimised window, say).
-  loop->DispatchTimeout(1000 / TSorting::FPS);
+  loop->DispatchTimeout(static_cast<unsigned long>(waitAtMost.count()));
   loop->YieldFor(wxEVT_CATEGORY_ALL);
   inProgress = false;
 }

@@ -3,11 +3,11 @@
 
 #include <chrono>
 
-// One pass of the GUI thread's event loop, made at the end of every timer tick so that the views
-// repaint within the tick and any input that arrived meanwhile (a click on "Stop", the check box,
-// the close button) is handled there: wait for an event, at most one timer period, then handle
-// every pending one. Returns at once when a pass is already in progress.
-void PumpMessagesOnce();
+// One pass of the GUI thread's event loop, made at the end of every timer tick so that any input
+// that arrived meanwhile (a click on "Stop", the check box, the close button) is handled within
+// the tick: wait for an event, at most until the next tick is due (a timer cannot fire within its
+// own handler), then handle every pending one. Returns at once when a pass is already in progress.
+void PumpMessagesOnce(std::chrono::milliseconds waitAtMost);
 
 class wxWindow;
 

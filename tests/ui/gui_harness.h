@@ -29,7 +29,7 @@ void ResetExitRequested();
 class TTestFrame : public TMainFrameController {
  public:
   std::shared_ptr<TSorting>& Sorting() { return Sorting_; }
-  wxTimer* Timer() { return RepaintTimer_.get(); }
+  TRepaintTimer* Timer() { return RepaintTimer_.get(); }
   // Sets the snapshot and paints both views at once.
   void ShowSnapshot(const std::vector<int32_t>& values, int32_t l, int32_t r);
 

@@ -195,7 +195,7 @@ TEST_F(Flow, ARunThatEndsByItselfReturnsTheWindowToIdle) {
   ClickStartStop();
   ASSERT_NE(Frame->Sorting(), nullptr);
   EXPECT_TRUE(Frame->Timer()->IsRunning());
-  EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+  EXPECT_EQ(Frame->Timer()->Period(), 20ms);
   EXPECT_FALSE(Frame->SettingsPanel->IsEnabled());
   EXPECT_TRUE(Frame->TempoSlider->IsEnabled());
   EXPECT_TRUE(Frame->DetailsCheckBox->IsEnabled());
@@ -288,7 +288,8 @@ TEST_F(Flow, InputThatArrivesDuringATickIsHandledWithinIt) {
   auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
   click->SetEventObject(Frame->StartStopButton);
   Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
-  wxTimerEvent tick(*Frame->Timer());
+  wxTimer timer;
+  wxTimerEvent tick(timer);
   Frame->OnTick(tick);
   EXPECT_EQ(Frame->Sorting(), nullptr);
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
@@ -365,7 +366,7 @@ TEST_F(Flow, TheTempoSliderChangesNothing) {
     Paused = false;
     GoOn = false;
     ClickStartStop();
-    EXPECT_EQ(Frame->Timer()->GetInterval(), 20);
+    EXPECT_EQ(Frame->Timer()->Period(), 20ms);
     EXPECT_TRUE(PumpUntil([] { return Paused.load(); }));
     moveSlider(during);
     GoOn = true;
