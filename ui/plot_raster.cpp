@@ -2,9 +2,16 @@
 #include "ui/plot_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "ui/two_cores.h"
 
@@ -15,13 +22,6 @@ constexpr int64_t Cap = int64_t{1} << 31;
 
 // Below this many elements one core is quicker than waking the helper.
 constexpr size_t TwoCoreElements = size_t{1} << 18;
-
-inline int32_t Load(const TWord& word) {
-  return word.load();
-}
-inline int32_t Load(int32_t value) {
-  return value;
-}
 
 }  // namespace
 
@@ -97,6 +97,7 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
     // One word more than the rows need: the bit after the last row is never set, which ends the
     // search for the end of a run of marked rows.
     Marks_[part].assign(static_cast<size_t>(reach) / 64 + 2, 0);
+    Seen_[part].assign(Marks_[part].size() * 64, 0);
   }
 }
 
@@ -117,180 +118,351 @@ std::pair<int, int> RunAround(const uint64_t* marks, int r) {
   return {first, end};
 }
 
-}  // namespace
+// Values checked against the run of marked rows at once.
+constexpr int Block = 16;
 
-// The columns firstColumn .. endColumn - 1 (as magnitudes) and their elements. Each part has
-// columns, and so words of Bits_, of its own.
-template <class TSource, bool Copy>
-void TPlotRaster::Scan(const TSource* a, int32_t* copy, int part, int firstColumn, int endColumn) {
-  const auto n = static_cast<int64_t>(N_);
-  const TScale::TBucket* const buckets = Rows_.Buckets();
-  const int shift = Rows_.Shift();
-  const uint32_t* const rowFirst = RowFirst_.data();
-  // Values 0 .. n - 1 lie within the table, which reaches the first value beyond the canvas.
-  const auto limit = static_cast<uint32_t>(N_);
-  uint64_t* const marks = Marks_[part].data();
-  const size_t markWords = Marks_[part].size();
-  constexpr int Block = 8;  // elements with one branch for all when they lie within the run
-  constexpr int64_t SkipStretch = 256;
-  constexpr int64_t MarkStretch = 1024;
-  bool marking = false;  // the way the last column ended: neighbouring columns look alike
-  for (int k = firstColumn; k < endColumn; ++k) {
-    const int64_t begin = Columns_.First(k);
-    if (begin >= n) break;
-    const int64_t end = std::min(Columns_.First(k + 1), n);
-    const int cx = BORDERSIZE + Columns_.Sign() * k;
-    if (cx < 0 || cx >= W_) {  // only on a canvas under 10 pixels wide
-      if constexpr (Copy) {
-        for (int64_t i = begin; i < end; ++i)
-          copy[i] = Load(a[i]);
-      }
-      continue;
-    }
-    uint64_t* const bits = Bits_.data() + static_cast<size_t>(cx) * Words_;
-    // A row met is marked by a bit per row of the scale; the marks become the column's centres
-    // when the column ends.
-    //
-    // Two ways through the elements. Skipping: a value within the run of marked rows around the
-    // row looked up last needs no look-up. In a sorted stretch that run is the next values' row,
-    // in a band of values the band, and in a random stretch, once nearly all rows are marked, all
-    // of them. Marking: every element's row is looked up and marked, without a branch on the
-    // values; quicker in a random stretch while the run is short. A column starts the way the one
-    // before ended, turns to marking when look-ups come thick, and back to skipping once a stretch
-    // of marking marks no new row.
-    uint32_t known = 0;
-    uint32_t knownSpan = 0;
-    int lookUps = 0;
-    auto exact = [&](int32_t v) {  // a value outside 0 .. n - 1, which no run makes
-      const int cy = H_ - BORDERSIZE - Rows_.Exact(v);
-      if (cy >= 0 && cy < H_) bits[cy / 64] |= uint64_t{1} << (cy % 64);
-    };
-    auto rowOf = [&](uint32_t u) {
-      const TScale::TBucket& bucket = buckets[u >> shift];
-      return static_cast<uint32_t>(bucket.K) + (u >= bucket.Next ? 1u : 0u);
-    };
-    auto runAround = [&](uint32_t r) {
-      const auto [first, past] = RunAround(marks, static_cast<int>(r));
-      known = rowFirst[first];
-      knownSpan = rowFirst[past] - known;
-    };
-    auto lookUp = [&](int32_t v) {
-      ++lookUps;
-      const auto u = static_cast<uint32_t>(v);
-      if (u >= limit) [[unlikely]] {
-        exact(v);
-        return;
-      }
-      const uint32_t r = rowOf(u);
-      marks[r / 64] |= uint64_t{1} << (r % 64);
-      runAround(r);
-    };
-    auto markedRows = [&] {
-      int count = 0;
-      for (size_t w = 0; w < markWords; ++w)
-        count += std::popcount(marks[w]);
-      return count;
-    };
-    int64_t i = begin;
-    while (i < end) {
-      if (!marking) {
-        const int64_t stretchEnd = std::min(end, i + SkipStretch);
-        lookUps = 0;
-        for (; i + Block <= stretchEnd; i += Block) {
-          int32_t v[Block];
-          uint32_t outside = 0;
-          const uint32_t from = known;  // in registers: the lambdas' copies have addresses
-          const uint32_t span = knownSpan;
-#pragma GCC unroll 8
-          for (int j = 0; j < Block; ++j) {
-            v[j] = Load(a[i + j]);
-            if constexpr (Copy) copy[i + j] = v[j];
-            outside |= static_cast<uint32_t>(static_cast<uint32_t>(v[j]) - from >= span);
-          }
-          if (outside == 0) [[likely]]
-            continue;
-          for (int j = 0; j < Block; ++j) {
-            if (static_cast<uint32_t>(v[j]) - known >= knownSpan) lookUp(v[j]);
-          }
-        }
-        for (; i < stretchEnd; ++i) {
-          const int32_t v = Load(a[i]);
-          if constexpr (Copy) copy[i] = v;
-          if (static_cast<uint32_t>(v) - known >= knownSpan) lookUp(v);
-        }
-        marking = lookUps > SkipStretch / 2;
-      } else {
-        const int64_t stretchEnd = std::min(end, i + MarkStretch);
-        const int before = markedRows();
-        uint32_t lastRow = 0;
-        for (; i < stretchEnd; ++i) {
-          const int32_t v = Load(a[i]);
-          if constexpr (Copy) copy[i] = v;
-          const auto u = static_cast<uint32_t>(v);
-          if (u >= limit) [[unlikely]] {
-            exact(v);
-            continue;
-          }
-          lastRow = rowOf(u);
-          marks[lastRow / 64] |= uint64_t{1} << (lastRow % 64);
-        }
-        if (markedRows() == before) {
-          marking = false;
-          if (before > 0) runAround(lastRow);
-        }
-      }
-    }
-    // The marked rows' centres.
-    for (size_t w = 0; w < markWords; ++w) {
-      for (uint64_t word = marks[w]; word != 0; word &= word - 1) {
-        const int r = static_cast<int>(w * 64) + std::countr_zero(word);
-        const int cy = H_ - BORDERSIZE - Rows_.Sign() * r;
-        if (cy >= 0 && cy < H_) bits[cy / 64] |= uint64_t{1} << (cy % 64);
-      }
-      marks[w] = 0;
-    }
+// Four values as unsigned 32-bit lanes, which every x86-64 processor adds and compares at once.
+using TLanes = uint32_t __attribute__((vector_size(16)));
+
+// The run of marked rows, first .. first + width - 1 (width <= 2^31), for a test of four values
+// at once: u = v - first lies outside exactly when u or u + 2^31 - width reaches 2^31, so the sign
+// bit of Outside tells.
+struct TRunLanes {
+  TRunLanes(uint32_t first, uint32_t width)
+      : First(TLanes{} + first), Shift(TLanes{} + (0x80000000u - width)) {}
+  TLanes Outside(TLanes v) const {
+    const TLanes u = v - First;
+    return u | (u + Shift);
   }
+  TLanes First;
+  TLanes Shift;
+};
+
+bool AnySignSet(TLanes lanes) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(lanes)) != 0;
+#else
+  return ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) >> 31) != 0;
+#endif
 }
 
-template <class TSource, bool Copy>
-void TPlotRaster::ScanAll(const TSource* a, int32_t* copy) {
+TLanes LoadLanes(const int32_t* v) {
+  TLanes lanes;
+  std::memcpy(&lanes, v, sizeof lanes);
+  return lanes;
+}
+
+// Whether any of the Block values at v lies outside the run.
+bool AnyOutside(const int32_t* v, const TRunLanes& run) {
+  TLanes signs{};
+  for (int lane = 0; lane < Block; lane += 4)
+    signs |= run.Outside(LoadLanes(v + lane));
+  return AnySignSet(signs);
+}
+
+// Where a pass reads the array: Upto(end) gives the values, up to end at least; AnyOutside(i, run)
+// whether any of the Block values at i lies outside the run of marked rows. The snapshot, which
+// nobody writes meanwhile: as it stands.
+class TSnapshotValues {
+ public:
+  explicit TSnapshotValues(const int32_t* a) : A_(a) {}
+  const int32_t* Upto(int64_t /*end*/) { return A_; }
+  bool AnyOutside(int64_t i, const TRunLanes& run) { return ::AnyOutside(A_ + i, run); }
+
+ private:
+  const int32_t* A_;
+};
+
+// The run's live array, which the worker may be writing: each element is read once, a whole word,
+// and stored into the copy four at a time, from which the pass reads it. A block that the pass
+// checks as it is copied is checked in registers before it is stored: read back from memory, the
+// values would wait for their stores, and one store for four elements keeps the stores from piling
+// up. (A pass over a hundred million random elements takes about 1.15 times a plain copy of them
+// on both cores, from 2.3 times with a store and a check per element.)
+class TLiveValues {
+ public:
+  TLiveValues(const TWord* live, int32_t* copy, int64_t begin, int64_t end)
+      : Live_(live), Copy_(copy), Copied_(begin), End_(end) {}
+  ~TLiveValues() { Upto(End_); }  // whatever the pass left, the copy is whole
+
+  const int32_t* Upto(int64_t end) {
+    const TWord* const live = Live_;
+    int32_t* const copy = Copy_;
+    int64_t i = Copied_;
+    for (; i + 4 <= end; i += 4)
+      Store(copy + i, Load(live + i));
+    for (; i < end; ++i)
+      copy[i] = live[i].load();
+    if (i > Copied_) Copied_ = i;
+    return copy;
+  }
+
+  bool AnyOutside(int64_t i, const TRunLanes& run) {
+    if (i != Copied_) return ::AnyOutside(Upto(i + Block) + i, run);
+    // In locals: the compiler takes an atomic load for one that may change the members.
+    const TWord* const live = Live_ + i;
+    int32_t* const copy = Copy_ + i;
+    const TRunLanes lanes = run;
+    TLanes signs{};
+#pragma GCC unroll 4
+    for (int lane = 0; lane < Block; lane += 4) {
+      const TLanes v = Load(live + lane);
+      Store(copy + lane, v);
+      signs |= lanes.Outside(v);
+    }
+    Copied_ = i + Block;
+    return AnySignSet(signs);
+  }
+
+ private:
+  static TLanes Load(const TWord* live) {
+    return TLanes{static_cast<uint32_t>(live[0].load()), static_cast<uint32_t>(live[1].load()),
+                  static_cast<uint32_t>(live[2].load()), static_cast<uint32_t>(live[3].load())};
+  }
+  static void Store(int32_t* copy, TLanes v) {
+    std::memcpy(copy, &v, sizeof v);
+  }
+
+  const TWord* Live_;
+  int32_t* Copy_;
+  int64_t Copied_;  // the elements before this are in the copy
+  int64_t End_;
+};
+
+}  // namespace
+
+// One part's pass over columns: finds the rows of a column's elements and then its centres.
+//
+// A row met is marked in Marks (a bit per row of the scale); when the column ends, the marks become
+// its centre pixels. Two ways through a stretch of elements. Skipping: a value within the run of
+// marked rows around the row looked up last needs no look-up. In a sorted stretch that run is the
+// next values' row, in a band of values the band, and in a random stretch, once nearly all rows are
+// marked, all of them. Marking: every element's row is looked up and marked, without a branch on
+// the values; quicker in a random stretch while the run is short. A column starts the way the one
+// before ended, turns to marking when look-ups come thick, and back to skipping once a stretch of
+// marking marks no new row.
+class TPlotRaster::TPass {
+ public:
+  TPass(TPlotRaster& raster, int part)
+      : Raster_(raster),
+        Buckets_(raster.Rows_.Buckets()),
+        Shift_(raster.Rows_.Shift()),
+        RowFirst_(raster.RowFirst_.data()),
+        Limit_(static_cast<uint32_t>(raster.N_)),
+        Marks_(raster.Marks_[part].data()),
+        MarkWords_(raster.Marks_[part].size()),
+        Seen_(raster.Seen_[part].data()),
+        Rows_(raster.Rows_.Reach() + 1) {}
+
+  // The elements of columns firstColumn .. endColumn - 1 (as magnitudes), whose values come from
+  // values.
+  template <class TValues>
+  void Columns(TValues& values, int firstColumn, int endColumn) {
+    const TPlotRaster& r = Raster_;
+    const auto n = static_cast<int64_t>(r.N_);
+    bool marking = false;
+    for (int k = firstColumn; k < endColumn; ++k) {
+      const int64_t begin = r.Columns_.First(k);
+      if (begin >= n) break;
+      const int64_t end = std::min(r.Columns_.First(k + 1), n);
+      const int cx = BORDERSIZE + r.Columns_.Sign() * k;
+      if (cx < 0 || cx >= r.W_) {  // only on a canvas under 10 pixels wide
+        values.Upto(end);
+        continue;
+      }
+      Column_ = cx;
+      RunFirst_ = 0;
+      RunWidth_ = 0;
+      for (int64_t i = begin; i < end;) {
+        const int64_t stretchEnd = std::min(end, i + (marking ? MarkStretch : SkipStretch));
+        marking =
+            marking ? MarkStretch_(values, i, stretchEnd) : SkipStretch_(values, i, stretchEnd);
+        i = stretchEnd;
+      }
+      MarksToCentres();
+    }
+  }
+
+ private:
+  static constexpr int64_t SkipStretch = 256;
+  static constexpr int64_t MarkStretch = 1024;
+
+  // Looks up what lies outside the run of marked rows; whether marking is quicker from here.
+  template <class TValues>
+  bool SkipStretch_(TValues& values, int64_t i, int64_t end) {
+    LookUps_ = 0;
+    // The run in locals, which stay in registers: the compiler takes the atomic loads of the
+    // values for ones that may change the members.
+    uint32_t first = RunFirst_;
+    uint32_t width = RunWidth_;
+    TRunLanes run(first, width);
+    auto skipOrLookUp = [&](int32_t v) {
+      if (static_cast<uint32_t>(v) - first < width) return;
+      LookUp(v);
+      first = RunFirst_;
+      width = RunWidth_;
+      run = TRunLanes(first, width);
+    };
+    for (; i + Block <= end; i += Block) {
+      if (!values.AnyOutside(i, run)) [[likely]]
+        continue;
+      const int32_t* v = values.Upto(i + Block) + i;
+      for (int j = 0; j < Block; ++j)
+        skipOrLookUp(v[j]);
+    }
+    for (; i < end; ++i)
+      skipOrLookUp(values.Upto(i + 1)[i]);
+    return LookUps_ > SkipStretch / 2;
+  }
+
+  // Marks the row of every element; whether to go on marking (some row was new).
+  template <class TValues>
+  bool MarkStretch_(TValues& values, int64_t i, int64_t end) {
+    const int32_t* v = values.Upto(end);
+    const int before = MarkedRows();
+    uint8_t* const seen = Seen_;
+    uint32_t row = 0;
+    for (; i < end; ++i) {
+      const auto u = static_cast<uint32_t>(v[i]);
+      if (u >= Limit_) [[unlikely]] {
+        SetCentreOf(v[i]);
+        continue;
+      }
+      row = RowOf(u);
+      seen[row] = 1;
+    }
+    SeenToMarks();
+    const int marked = MarkedRows();
+    if (marked != before && marked < Rows_) return true;
+    if (marked > 0) MarkRunAround(row);
+    return false;
+  }
+
+  void LookUp(int32_t v) {
+    ++LookUps_;
+    const auto u = static_cast<uint32_t>(v);
+    if (u >= Limit_) [[unlikely]] {
+      SetCentreOf(v);
+      return;
+    }
+    const uint32_t row = RowOf(u);
+    Marks_[row / 64] |= uint64_t{1} << (row % 64);
+    Seen_[row] = 1;
+    MarkRunAround(row);
+  }
+
+  // The row (of the scale) of a value 0 .. n - 1.
+  uint32_t RowOf(uint32_t u) const {
+    const TScale::TBucket& bucket = Buckets_[u >> Shift_];
+    return static_cast<uint32_t>(bucket.K) + (u >= bucket.Next ? 1u : 0u);
+  }
+
+  // Takes the run of marked rows around row as the one that needs no look-up.
+  void MarkRunAround(uint32_t row) {
+    const auto [first, past] = RunAround(Marks_, static_cast<int>(row));
+    RunFirst_ = RowFirst_[first];
+    RunWidth_ = RowFirst_[past] - RunFirst_;
+  }
+
+  // The rows seen by a byte each, as marks: a byte store per element marks quicker than setting a
+  // bit in a word that the next element may need too.
+  void SeenToMarks() {
+    for (size_t w = 0; w + 1 < MarkWords_; ++w) {
+      uint64_t word = 0;
+      for (int b = 0; b < 64; b += 8) {
+        uint64_t bytes;  // eight bytes of 0 or 1: the multiplication gathers their low bits
+        std::memcpy(&bytes, Seen_ + w * 64 + static_cast<size_t>(b), sizeof bytes);
+        word |= (bytes * 0x0102040810204080u >> 56) << b;
+      }
+      Marks_[w] = word;
+    }
+  }
+
+  int MarkedRows() const {
+    int count = 0;
+    for (size_t w = 0; w < MarkWords_; ++w)
+      count += std::popcount(Marks_[w]);
+    return count;
+  }
+
+  // The marked rows' centres; the marks are cleared for the next column.
+  void MarksToCentres() {
+    const int sign = Raster_.Rows_.Sign();
+    for (size_t w = 0; w < MarkWords_; ++w) {
+      for (uint64_t word = Marks_[w]; word != 0; word &= word - 1)
+        SetCentre(Raster_.H_ - BORDERSIZE -
+                  sign * (static_cast<int>(w * 64) + std::countr_zero(word)));
+      Marks_[w] = 0;
+    }
+    std::memset(Seen_, 0, MarkWords_ * 64);
+  }
+
+  // A value outside 0 .. n - 1, which no run makes: by the formula.
+  void SetCentreOf(int32_t v) { SetCentre(Raster_.H_ - BORDERSIZE - Raster_.Rows_.Exact(v)); }
+
+  void SetCentre(int cy) { Raster_.SetCentre(Column_, cy); }
+
+  TPlotRaster& Raster_;
+  const TScale::TBucket* const Buckets_;
+  const int Shift_;
+  const uint32_t* const RowFirst_;
+  const uint32_t Limit_;  // values 0 .. n - 1 lie within the table
+  uint64_t* const Marks_;
+  const size_t MarkWords_;
+  uint8_t* const Seen_;  // a byte per row, 64 per word of marks
+  const int Rows_;       // of the scale: once all are marked, none is new
+  int Column_ = 0;
+  uint32_t RunFirst_ = 0;  // the first value of the run of marked rows around the last look-up
+  uint32_t RunWidth_ = 0;  // and the number of values it spans
+  int LookUps_ = 0;
+};
+
+void TPlotRaster::SetCentre(int cx, int cy) {
+  if (cx >= 0 && cx < W_ && cy >= 0 && cy < H_)
+    Bits_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64] |= uint64_t{1}
+                                                                              << (cy % 64);
+}
+
+template <class TMakeValues>
+void TPlotRaster::Scan(TMakeValues makeValues) {
   if (N_ == 0) return;
   const int columns = Columns_.Reach() + 1;  // magnitudes 0 .. Reach
+  const auto n = static_cast<int64_t>(N_);
+  auto elementOf = [&](int column) { return std::min(Columns_.First(column), n); };
   if (N_ < TwoCoreElements) {
-    Scan<TSource, Copy>(a, copy, 0, 0, columns);
+    auto values = makeValues(0, elementOf(columns));
+    TPass(*this, 0).Columns(values, 0, columns);
   } else {
-    // Split at the column that holds the middle element.
-    int middle = 0;
-    while (middle < columns && Columns_.First(middle) < static_cast<int64_t>(N_ / 2))
-      ++middle;
-    auto halves = [&](int part) {
-      if (part == 0) {
-        Scan<TSource, Copy>(a, copy, 0, 0, middle);
-      } else {
-        Scan<TSource, Copy>(a, copy, 1, middle, columns);
+    // Both cores take stretches of columns in turn, so that the one the sort's worker leaves more
+    // of does more.
+    constexpr int Stretches = 64;
+    std::atomic<int> next{0};
+    auto part = [&](int which) {
+      TPass pass(*this, which);
+      for (int s; (s = next.fetch_add(1, std::memory_order_relaxed)) < Stretches;) {
+        const int first = static_cast<int>(int64_t{columns} * s / Stretches);
+        const int end = static_cast<int>(int64_t{columns} * (s + 1) / Stretches);
+        auto values = makeValues(elementOf(first), elementOf(end));
+        pass.Columns(values, first, end);
       }
     };
-    RunOnTwoCores(halves);
+    RunOnTwoCores(part);
   }
   // Positions beyond the last column of the table: none while the canvas is narrower than 2^23
   // pixels, since n - 1 rounded to a float is off by less than a 2^-23 part. Exact all the same.
-  for (auto i = static_cast<size_t>(std::min<int64_t>(Columns_.First(columns), Cap)); i < N_; ++i) {
-    const int32_t v = Load(a[i]);
-    if constexpr (Copy) copy[i] = v;
-    const int cx = BORDERSIZE + Columns_.Exact(static_cast<int64_t>(i));
-    const int cy = H_ - BORDERSIZE - Rows_.Exact(v);
-    if (cx >= 0 && cx < W_ && cy >= 0 && cy < H_)
-      Bits_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64] |= uint64_t{1}
-                                                                                << (cy % 64);
-  }
+  const int64_t beyond = elementOf(columns);
+  auto values = makeValues(beyond, n);
+  const int32_t* v = values.Upto(n);
+  for (int64_t i = beyond; i < n; ++i)
+    SetCentre(BORDERSIZE + Columns_.Exact(i), H_ - BORDERSIZE - Rows_.Exact(v[i]));
 }
 
 void TPlotRaster::Build(const TWord* live, int32_t* copy, size_t n, int w, int h) {
   Prepare(n, w, h);
-  ScanAll<TWord, true>(live, copy);
+  Scan([=](int64_t begin, int64_t end) { return TLiveValues(live, copy, begin, end); });
 }
 
 void TPlotRaster::Build(const int32_t* a, size_t n, int w, int h) {
   Prepare(n, w, h);
-  ScanAll<int32_t, false>(a, nullptr);
+  Scan([=](int64_t, int64_t) { return TSnapshotValues(a); });
 }

@@ -81,11 +81,15 @@ class TPlotRaster {
   size_t Words() const { return Words_; }
 
  private:
+  class TPass;
+
   void Prepare(size_t n, int w, int h);
-  template <class TSource, bool Copy>
-  void Scan(const TSource* a, int32_t* copy, int part, int firstColumn, int endColumn);
-  template <class TSource, bool Copy>
-  void ScanAll(const TSource* a, int32_t* copy);
+  // The pass over all elements, with values made by makeValues(begin, end) for the elements
+  // begin .. end - 1.
+  template <class TMakeValues>
+  void Scan(TMakeValues makeValues);
+  // Sets the centre (cx, cy), if it lies on the canvas.
+  void SetCentre(int cx, int cy);
 
   bool Built_ = false;
   size_t N_ = 0;
@@ -99,4 +103,5 @@ class TPlotRaster {
   // in the column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;
   std::vector<uint64_t> Marks_[2];
+  std::vector<uint8_t> Seen_[2];
 };
