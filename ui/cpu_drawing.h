@@ -11,6 +11,10 @@
 // context. For the plot, where a million elements make hundreds of thousands of squares: one GL
 // quad each costs about 100 ms under Mesa's software rasteriser, this about 5. Rectangles cover
 // exactly the pixels whose centres they contain, as OpenGL's do.
+//
+// A picture of a few rectangles on the background (a plot of millions of random elements is one
+// dark rectangle) is kept as the list of them and presented as OpenGL clears of those rectangles,
+// without an image: the glDrawPixels of a whole canvas alone costs about 1.5 ms there.
 class TCpuDrawing final : public TDrawing {
  public:
   explicit TCpuDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
@@ -19,27 +23,23 @@ class TCpuDrawing final : public TDrawing {
   void SetClearColour(int r, int g, int b) override { ClearColour_ = Pack(r, g, b); }
   void Clear() override;
   void SetColour(int r, int g, int b) override { Colour_ = Pack(r, g, b); }
-  void FillRectangle(float x, float y, float width, float height) override {
-    const int left = std::max(FirstCentreFrom(Ox_ + x), 0);
-    const int right = std::min(FirstCentreFrom(Ox_ + x + width), W_);
-    const int top = std::max(FirstCentreFrom(Oy_ + y), 0);
-    const int bottom = std::min(FirstCentreFrom(Oy_ + y + height), H_);
-    if (left >= right || top >= bottom) return;
-    // Rows are bottom-up in memory: the row below is W_ pixels before.
-    uint32_t* line = Row(top);
-    for (int row = top; row < bottom; ++row, line -= W_) {
-      for (int column = left; column < right; ++column)
-        line[column] = Colour_;
-    }
-  }
+  void FillRectangle(float x, float y, float width, float height) override;
   // Fills the pixels whose centres lie inside the polygon (even-odd rule); the marker arrows come
   // out as OpenGL draws them. (The strip itself draws with OpenGL: two triangles cost nothing.)
   void FillPolygon(std::span<const TPoint> points) override;
-  // The squares of a raster of this canvas's size as one dilation of its centres, column by column.
+  // The squares of a raster of this canvas's size as one dilation of its centres.
   void FillCentredSquares(const TPlotRaster& raster) override;
   void Present() override;
 
  private:
+  // Pixels left + column, top + row for column < width, row < height; clipped to the canvas.
+  struct TRect {
+    int Left, Top, Right, Bottom;
+    uint32_t Colour;
+  };
+  // Kept as rectangles up to this many; more are drawn into the image.
+  static constexpr size_t MostRects = 64;
+
   // The first pixel whose centre lies at or after the coordinate: ceil(coordinate - 0.5), without
   // the library call that std::ceil is where the processor has no rounding instruction.
   static int FirstCentreFrom(float coordinate) {
@@ -53,11 +53,18 @@ class TCpuDrawing final : public TDrawing {
   // Rows are kept bottom-up, as glDrawPixels takes them.
   uint32_t* Row(int y) { return Pixels_.data() + static_cast<size_t>(H_ - 1 - y) * W_; }
 
+  void Fill(const TRect& rect);
+  // From rectangles to the image: the background and the rectangles drawn into it.
+  void ToImage();
+
   wxGLCanvas& Canvas_;
   int W_ = 0;
   int H_ = 0;
+  uint32_t Background_ = 0;   // what the canvas was cleared to
+  std::vector<TRect> Rects_;  // drawn on the background, while there is no image
+  bool Imaged_ = false;       // the picture is in Pixels_
   std::vector<uint32_t> Pixels_;
-  std::vector<uint64_t> Spread_;  // a column's centres and its neighbours', one bit per row
+  std::vector<uint64_t> Covered_;  // per column, the rows that squares cover, a bit each
   uint32_t ClearColour_ = 0;
   uint32_t Colour_ = 0;
 };
