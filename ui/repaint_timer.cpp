@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/repaint_timer.h"
 
+#include <algorithm>
+
 std::chrono::milliseconds TCadence::Next(TClock::time_point now) {
   Due_ += Period_;
   if (now - Due_ >= Period_) Due_ = now;
-  return UntilDue(now);
+  return std::max(UntilDue(now), std::chrono::milliseconds(1));
 }
 
 std::chrono::milliseconds TCadence::UntilNext(TClock::time_point now) const {

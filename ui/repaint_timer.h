@@ -7,8 +7,10 @@
 
 // When the window's ticks are due: every period counted from when the tick before was due, not
 // from when it ended, so that ticks come at their rate whatever they cost, as long as the cost
-// fits in the period. After a tick that overran, the next one is due at once; one that ended more
-// than a whole period late starts the count anew, so that ticks never crowd to catch up.
+// fits in the period. After a tick that overran, the next one comes a millisecond after it ended,
+// so that the event loop finds nothing pending now and then: a loop that handles events until none
+// is left (wxYield's) would never end. A tick that ended more than a whole period late starts the
+// count anew, so that ticks never crowd to catch up.
 class TCadence {
  public:
   using TClock = std::chrono::steady_clock;
@@ -17,8 +19,8 @@ class TCadence {
 
   // The first tick is due a period after now.
   void Start(TClock::time_point now) { Due_ = now + Period_; }
-  // Called when the tick that was due has been handled, at now: how long until the next one is
-  // due, to the nearest millisecond (timers count in milliseconds), zero when it is due already.
+  // Called when the tick that was due has been handled, at now: how long to wait for the next one,
+  // to the nearest millisecond (timers count in milliseconds), and at least one.
   std::chrono::milliseconds Next(TClock::time_point now);
 
   std::chrono::milliseconds Period() const { return Period_; }
