@@ -8,6 +8,10 @@
 
 namespace {
 
+// Set while the calling thread runs a part, and for good on the helper, which runs nothing else: a
+// call from within a part runs both halves on its own thread (the helper would wait for itself).
+thread_local bool InPart = false;
+
 // The helper's mailbox. Call counts, not flags: the helper runs each call once, and the caller
 // waits for its own call's number.
 struct THelper {
@@ -17,6 +21,7 @@ struct THelper {
   void* Context = nullptr;
 
   void Serve() {
+    InPart = true;
     uint32_t served = 0;
     for (;;) {
       Called.wait(served, std::memory_order_acquire);
@@ -42,8 +47,6 @@ THelper* Helper() {
   }();
   return helper;
 }
-
-thread_local bool InPart = false;
 
 }  // namespace
 
