@@ -21,6 +21,7 @@
 #include "ui/message_pump.h"
 
 int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
+  if (Closing_) return 0;  // a click that came after the close: the program is ending
   if (Filling_ != nullptr) {
     Filling_->Cancel();  // "Stop" while the array is being filled
   } else if (Sorting_ == nullptr) {

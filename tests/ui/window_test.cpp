@@ -264,6 +264,22 @@ TEST_F(Flow, ClosingDuringARunStopsItAndLeavesTheMainLoop) {
   EXPECT_TRUE(Frame->IsShown());  // the window stays until the process ends
 }
 
+// A click that waits in the queue behind the window manager's close request does nothing: here it
+// would have opened an error box on a program that is ending.
+TEST_F(Flow, AClickQueuedBehindACloseDoesNothing) {
+  Frame->ElementCountComboBox->SetValue("12a");
+  RequestClose("Tauschwerk");
+  ASSERT_TRUE(PumpUntil([] { return ExitRequested(); }));
+  auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
+  click->SetEventObject(Frame->StartStopButton);
+  Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
+  TShownError shown;
+  wxTEST_DIALOG(Pump(50ms), TExpectError(shown).Optional());
+  EXPECT_TRUE(shown.Message.empty()) << shown.Message;
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+}
+
 TEST_F(Flow, ARealClickStartsAndStops) {
   Frame->ElementCountComboBox->SetValue("10");
   wxUIActionSimulator mouse;
