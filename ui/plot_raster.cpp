@@ -30,14 +30,18 @@ double ScaleDivisor(size_t n) {
 }
 
 void TScale::Reset(double d, int extent) {
-  if (d == D_ && extent == Extent_) return;  // the same table again
+  if (Made_ && d == D_ && extent == Extent_) return;  // the same table again
+  Made_ = false;  // until the table is whole: an allocation below may fail
   D_ = d;
   Extent_ = extent;
   Reach_ = std::abs(extent);
   First_.clear();
   Buckets_.clear();
   Shift_ = 0;
-  if (!(d > 0)) return;  // no elements: every value goes the exact way
+  if (!(d > 0)) {  // no elements: every value goes the exact way
+    Made_ = true;
+    return;
+  }
   auto magnitude = [this](int64_t v) { return std::abs(Exact(v)); };
   First_.resize(static_cast<size_t>(Reach_) + 2);
   for (int k = 1; k <= Reach_ + 1; ++k) {
@@ -67,6 +71,7 @@ void TScale::Reset(double d, int extent) {
       ++k;
     Buckets_[b] = {k, static_cast<uint32_t>(First_[k + 1])};
   }
+  Made_ = true;
 }
 
 int32_t TScale::operator()(int64_t v) const {
@@ -78,7 +83,7 @@ int32_t TScale::operator()(int64_t v) const {
 }
 
 void TPlotRaster::Prepare(size_t n, int w, int h) {
-  Built_ = true;
+  Built_ = false;  // until the raster is whole: an allocation below may fail
   N_ = n;
   W_ = std::max(w, 0);
   H_ = std::max(h, 0);
@@ -460,9 +465,11 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
 void TPlotRaster::Build(const TWord* live, int32_t* copy, size_t n, int w, int h) {
   Prepare(n, w, h);
   Scan([=](int64_t begin, int64_t end) { return TLiveValues(live, copy, begin, end); });
+  Built_ = true;
 }
 
 void TPlotRaster::Build(const int32_t* a, size_t n, int w, int h) {
   Prepare(n, w, h);
   Scan([=](int64_t, int64_t) { return TSnapshotValues(a); });
+  Built_ = true;
 }

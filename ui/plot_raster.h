@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,13 +39,18 @@ class TScale {
   const TBucket* Buckets() const { return Buckets_.data(); }
   int Shift() const { return Shift_; }  // a bucket holds 2^Shift() values
 
+  // trunc(v / d * extent); values so far outside the array's range that the result would not fit
+  // come out as +-2^30 pixels, as far off every canvas.
   int32_t Exact(int64_t v) const {
-    return static_cast<int32_t>(static_cast<double>(v) / D_ * Extent_);
+    const double pixels = static_cast<double>(v) / D_ * Extent_;
+    return static_cast<int32_t>(std::clamp(pixels, -Far, Far));
   }
+  static constexpr double Far = 1 << 30;
   // Exact(v), through the table where v lies within it.
   int32_t operator()(int64_t v) const;
 
  private:
+  bool Made_ = false;  // the table is whole, for D_ and Extent_
   double D_ = 0;
   int Extent_ = 0;
   int Reach_ = 0;

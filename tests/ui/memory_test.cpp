@@ -2,31 +2,20 @@
 // Arrays that cannot be allocated, in a child process whose address space is limited.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
 
 #include <cstdlib>
-#include <fstream>
 
+#include "address_space.h"
 #include "gui_harness.h"
 #include "sanitizers.h"
 
 namespace {
 
 #ifndef TAUSCHWERK_SANITIZED
-// Limits the address space to what the process has now plus headroom.
-void LimitAddressSpace(size_t headroom) {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * 4096 + headroom;
-  const rlimit value{limit, limit};
-  setrlimit(RLIMIT_AS, &value);
-}
-
 // Starts algorithm on 99,999,999 elements with headroom bytes of address space beyond what the
 // process has, and exits with 0 when the window shows the message and ends idle.
 void StartWithoutMemory(TTestFrame* frame, const char* algorithm, size_t headroom) {
@@ -71,8 +60,7 @@ TEST_F(Memory, AStartBeyondTheMemoryIsReported) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    EXPECT_EXIT(StartWithoutMemory(Frame, c.Algorithm, c.Headroom), testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(StartWithoutMemory(Frame, c.Algorithm, c.Headroom), testing::ExitedWithCode(0), "");
   }
 #endif
 }

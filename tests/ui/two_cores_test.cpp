@@ -2,16 +2,15 @@
 // Work split over two threads: who runs which half, nested calls, failures.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
+#include "address_space.h"
 #include "sanitizers.h"
 #include "ui/two_cores.h"
 
@@ -82,12 +81,7 @@ TEST(TwoCores, AFailureOfTheCallersHalfWaitsForTheHelpersHalf) {
 // Leaves no address space for a thread's stack, then splits work: exits with 0 when the caller
 // ran both halves.
 void SplitWithoutAddressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * 4096 + (size_t{1} << 20);
-  const rlimit value{limit, limit};
-  setrlimit(RLIMIT_AS, &value);
+  LimitAddressSpace(size_t{1} << 20);
   THalves halves;
   RunOnTwoCores(halves);  // the first call in this process: it tries to make the helper
   const auto here = std::this_thread::get_id();

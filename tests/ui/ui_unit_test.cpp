@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "address_space.h"
 #include "engine/sorting_algorithm.h"
+#include "sanitizers.h"
 #include "ui/array_views.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
@@ -91,8 +93,9 @@ class TRecordingDrawing : public TDrawing {
 
 // The squares of the plot as its formula gives them, element by element: the centre of element i
 // is (5 + x, h - 5 - y) with x = trunc(i / d * (w - 10)) and y = trunc(A[i] / d * (h - 10)) in
-// double precision, d = n - 1 as a float (1 for one element); the first element of a centre
-// pixel draws, centres outside the canvas draw nothing.
+// double precision, d = n - 1 as a float (1 for one element), and values that far off the canvas
+// held at 2^30 pixels, which an int holds; the first element of a centre pixel draws, centres
+// outside the canvas draw nothing.
 std::vector<std::pair<int, int>> ReferenceCentres(int w, int h, const std::vector<int32_t>& a) {
   const double d =
       a.size() == 1 ? 1.0
@@ -101,7 +104,7 @@ std::vector<std::pair<int, int>> ReferenceCentres(int w, int h, const std::vecto
   std::vector<bool> drawn(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<int32_t>(static_cast<double>(i) / d * (w - 10));
-    const auto y = static_cast<int32_t>(a[i] / d * (h - 10));
+    const auto y = static_cast<int32_t>(std::clamp(a[i] / d * (h - 10), -1e9, 1e9));
     const int cx = 5 + x;
     const int cy = h - 5 - y;
     if (cx < 0 || cx >= w || cy < 0 || cy >= h) continue;
@@ -176,9 +179,41 @@ TEST(PlotView, DrawsTheSquaresOfItsFormula) {
   // Many elements on few pixels: one square per centre pixel.
   const std::vector<int32_t> zeros(100000, 0);
   EXPECT_EQ(DrawnCentres(110, 60, zeros).size(), 101u);  // columns 0..100 of value 0
-  // Values outside 0..n - 1, which no run makes, go by the formula too.
-  const std::vector<int32_t> outside = {-5, 0, 9, 3, -100, 30, 2};
-  EXPECT_EQ(DrawnCentres(110, 60, outside), ReferenceCentres(110, 60, outside));
+  // Values outside 0..n - 1, which no run makes, go by the formula too, the farthest too (whose
+  // pixel would not fit in an int).
+  const std::vector<int32_t> outside = {-5, 0, 9, 3, -100, 30, 2, INT32_MIN, INT32_MAX, 1 << 30};
+  for (auto [w, h] : {std::pair{110, 60}, {3, 2}}) {
+    EXPECT_EQ(DrawnCentres(w, h, outside), ReferenceCentres(w, h, outside)) << w << "x" << h;
+  }
+}
+
+#ifndef TAUSCHWERK_SANITIZED
+// Makes a raster, then one too large for the address space left: exits with 0 when afterwards the
+// raster claims to be neither.
+void BuildBeyondTheAddressSpace() {
+  const std::vector<int32_t> a = {2, 0, 1};
+  TPlotRaster raster;
+  raster.Build(a.data(), a.size(), 40, 30);
+  if (!raster.Matches(a.size(), 40, 30)) std::exit(2);
+  LimitAddressSpace(size_t{64} << 20);
+  const int huge = 1 << 20;  // a bit per pixel: 128 GiB
+  try {
+    raster.Build(a.data(), a.size(), huge, huge);
+    std::exit(3);
+  } catch (const std::bad_alloc&) {
+  }
+  std::exit(!raster.Matches(a.size(), huge, huge) && !raster.Matches(a.size(), 40, 30) ? 0 : 1);
+}
+#endif
+
+// A raster that could not be made is not taken for one that was: the paint would draw from it.
+TEST(PlotView, ARasterWithoutMemoryIsNoneOfItsSize) {
+#ifdef TAUSCHWERK_SANITIZED
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(BuildBeyondTheAddressSpace(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(AlgorithmList, OffersTheRegisteredNamesAndAVLSort) {
