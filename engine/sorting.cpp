@@ -2,6 +2,7 @@
 #include "engine/sorting.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -112,8 +113,20 @@ bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& pr
 
 TSorting::~TSorting() = default;  // a thread still held is released without waiting
 
+void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
+  TFailure failure;
+  failure.OutOfMemory = outOfMemory;
+  size_t length = std::min(std::strlen(message), failure.Message.size() - 1);
+  // Not within a character: a UTF-8 continuation byte is 10xxxxxx.
+  while (length > 0 && (static_cast<unsigned char>(message[length]) & 0xc0) == 0x80)
+    --length;
+  std::memcpy(failure.Message.data(), message, length);
+  Failure_ = failure;
+}
+
 void TSorting::Start() {
   if (Running_.load(std::memory_order_relaxed) != 0) return;
+  Failure_.reset();
   auto argument =
       std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
   // Set before the worker exists, so that its first step sees a running run.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -105,13 +106,14 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   // Why a run ended before its algorithm had finished: the algorithm threw (Mergesort without
   // memory for its buffer, say). Set on the worker before it ends the run, so that whoever sees
-  // the run stopped sees this too.
+  // the run stopped sees this too; cleared when the run starts.
   struct TFailure {
-    bool OutOfMemory = false;  // std::bad_alloc
-    std::string Message;       // the exception's
+    bool OutOfMemory = false;            // std::bad_alloc
+    std::array<char, 256> Message = {};  // the exception's, cut to whole UTF-8 characters
   };
   const std::optional<TFailure>& Failure() const { return Failure_; }
-  void Fail(TFailure failure) { Failure_ = std::move(failure); }
+  // Notes the failure without allocating, so that it can be noted when memory has run out.
+  void Fail(bool outOfMemory, const char* message) noexcept;
 
   // Replaces the default pacer; set before Start. Tests record the steps with it.
   void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }

@@ -39,12 +39,14 @@ int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) 
       algorithm->Run(run);
     }
   } catch (const std::bad_alloc& error) {
-    run.Fail({true, error.what()});
+    run.Fail(true, error.what());
   } catch (const std::exception& error) {
-    run.Fail({false, error.what()});
+    run.Fail(false, error.what());
+  } catch (...) {
+    run.Fail(false, "Unbekannter Fehler");
   }
   if (run.Failure()) {
-    std::fputs(run.Failure()->Message.c_str(), stderr);
+    std::fputs(run.Failure()->Message.data(), stderr);
     std::fflush(stderr);
   }
   run.Stop();

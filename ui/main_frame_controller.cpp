@@ -121,7 +121,8 @@ int TMainFrameController::StopSorting() {
   if (failure) {
     // The algorithm gave up; the window shows the array as it left it. Without memory for its
     // work there is usually none for the final snapshot either: one message says both.
-    ShowError(failure->OutOfMemory ? NoMemoryMessage(n) : wxString::FromUTF8(failure->Message));
+    ShowError(failure->OutOfMemory ? NoMemoryMessage(n)
+                                   : wxString::FromUTF8(failure->Message.data()));
     if (failure->OutOfMemory) missing = 0;
   }
   if (missing > 0) ShowError(NoMemoryMessage(missing));

@@ -3,6 +3,7 @@
 
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -97,26 +98,67 @@ TEST(Registry, ANameWithoutAnAlgorithmEndsTheRunAtOnce) {
   }
 }
 
+// Sets L, then throws what Throw says; returns as finished when it says nothing.
 class TThrower : public TSortingAlgorithm {
  public:
+  enum EThrow { Nothing, OutOfMemory, Error, LongError, NoException };
+  static inline EThrow Throw = Nothing;
+  static inline std::string Umlauts;
+
   int32_t Run(TSorting& run) override {
     run.L = 5;
-    throw std::bad_alloc();
+    switch (Throw) {
+      case Nothing:
+        return 1;
+      case OutOfMemory:
+        throw std::bad_alloc();
+      case Error:
+        throw std::runtime_error("Der Puffer l\u00e4uft \u00fcber");
+      case LongError:
+        throw std::runtime_error(Umlauts);
+      case NoException:
+        throw 42;
+    }
+    return 1;
   }
 };
 
+// Whatever the algorithm throws ends its run, not the program, and the run says why: the message
+// cut to whole characters, a failure without one named as unknown.
 TEST(Registry, AnAlgorithmThatThrowsEndsOnlyTheRun) {
   RegisterAlgorithmForTesting("Thrower", []() -> std::unique_ptr<TSortingAlgorithm> {
     return std::make_unique<TThrower>();
   });
-  auto run = MakeRun("Thrower", {1, 0});
-  testing::internal::CaptureStderr();
-  RunUntilStopped(*run);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "std::bad_alloc");
-  EXPECT_EQ(run->IsRunning(), 0);
-  EXPECT_EQ(run->L, 5);
-  ASSERT_TRUE(run->Failure().has_value());  // for the window to tell
-  EXPECT_TRUE(run->Failure()->OutOfMemory);
+  for (int i = 0; i < 300; ++i)
+    TThrower::Umlauts += "\u00e4";  // two bytes each: the cut falls within one
+  struct TCase {
+    TThrower::EThrow Throw;
+    bool OutOfMemory;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {TThrower::OutOfMemory, true, "std::bad_alloc"},
+      {TThrower::Error, false, "Der Puffer l\u00e4uft \u00fcber"},
+      {TThrower::LongError, false, TThrower::Umlauts.substr(0, 254)},
+      {TThrower::NoException, false, "Unbekannter Fehler"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TThrower::Throw = c.Throw;
+    auto run = MakeRun("Thrower", {1, 0});
+    testing::internal::CaptureStderr();
+    RunUntilStopped(*run);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Message);
+    EXPECT_EQ(run->IsRunning(), 0);
+    EXPECT_EQ(run->L, 5);
+    ASSERT_TRUE(run->Failure().has_value());  // for the window to tell
+    EXPECT_EQ(run->Failure()->OutOfMemory, c.OutOfMemory);
+    EXPECT_EQ(run->Failure()->Message.data(), c.Message);
+    // Started again, the run has failed no more until it fails again.
+    TThrower::Throw = TThrower::Nothing;
+    RunUntilStopped(*run);
+    EXPECT_FALSE(run->Failure().has_value());
+  }
 }
 
 TEST(Registry, SwapExchangesTwoElements) {

@@ -15,14 +15,16 @@
 
 namespace {
 
-// Exchanges the first two elements, then throws.
+// Exchanges the first two elements, then throws what Throw says.
 class TFailing : public TSortingAlgorithm {
  public:
-  static inline bool OutOfMemory = false;
+  enum EThrow { Error, OutOfMemory, NoException };
+  static inline EThrow Throw = Error;
 
   int32_t Run(TSorting& run) override {
     Swap_(run.A, 0, 1);
-    if (OutOfMemory) throw std::bad_alloc();
+    if (Throw == OutOfMemory) throw std::bad_alloc();
+    if (Throw == NoException) throw 42;
     throw std::runtime_error("Der Puffer l\u00e4uft \u00fcber");
   }
 };
@@ -38,13 +40,14 @@ TEST_F(Failure, ARunWhoseAlgorithmFailsShowsWhyAndKeepsItsArray) {
   Frame->ElementCountComboBox->SetValue("3");
   Frame->OrderChoice->SetSelection(3);
   struct TCase {
-    bool OutOfMemory;
+    TFailing::EThrow Throw;
     const char* Message;
   };
-  for (const TCase& c : {TCase{false, "Der Puffer l\u00e4uft \u00fcber"},
-                         TCase{true, "Nicht genug Speicher f\u00fcr 3 Elemente!"}}) {
+  for (const TCase& c : {TCase{TFailing::Error, "Der Puffer l\u00e4uft \u00fcber"},
+                         TCase{TFailing::OutOfMemory, "Nicht genug Speicher f\u00fcr 3 Elemente!"},
+                         TCase{TFailing::NoException, "Unbekannter Fehler"}}) {
     SCOPED_TRACE(c.Message);
-    TFailing::OutOfMemory = c.OutOfMemory;
+    TFailing::Throw = c.Throw;
     TShownError shown;
     wxTEST_DIALOG(
         {
