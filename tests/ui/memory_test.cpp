@@ -15,20 +15,28 @@
 
 namespace {
 
+// Where the memory ran out.
+enum class EShortOf { RunsArray, WindowsCopy, AlgorithmsBuffer };
+
 #ifndef TAUSCHWERK_SANITIZED
 // Starts algorithm on 99,999,999 elements with headroom bytes of address space beyond what the
-// process has, and exits with 0 when the window shows the message and ends idle.
-void StartWithoutMemory(TTestFrame* frame, const char* algorithm, size_t headroom) {
+// process has, and exits with 0 when the window shows the message and ends idle, and the memory ran
+// out where expected: with no run made, in a run that did not fail itself, or in a run whose
+// algorithm failed for it (the message alike, the failure must be the algorithm's).
+void StartWithoutMemory(TTestFrame* frame, const char* algorithm, size_t headroom,
+                        EShortOf expected) {
   frame->AlgorithmChoice->SetStringSelection(algorithm);
   frame->OrderChoice->SetSelection(3);
   frame->ElementCountComboBox->SetValue("99999999");
   LimitAddressSpace(headroom);
   TShownError shown;
+  std::shared_ptr<TSorting> run;
   wxTEST_DIALOG(
       {
         wxCommandEvent click(wxEVT_BUTTON, frame->StartStopButton->GetId());
         click.SetEventObject(frame->StartStopButton);
         frame->StartStopButton->ProcessWindowEvent(click);
+        run = frame->Sorting();
         PumpUntil([frame] { return frame->Sorting() == nullptr; });
       },
       TExpectError(shown));
@@ -37,7 +45,12 @@ void StartWithoutMemory(TTestFrame* frame, const char* algorithm, size_t headroo
   const bool told =
       shown.Message == wxString::FromUTF8("Nicht genug Speicher f\u00fcr 99999999 Elemente!") &&
       shown.Caption == "Fehler";
-  std::exit(idle && told ? 0 : 1);
+  EShortOf where = EShortOf::RunsArray;
+  if (run != nullptr) {
+    where = run->Failure() && run->Failure()->OutOfMemory ? EShortOf::AlgorithmsBuffer
+                                                          : EShortOf::WindowsCopy;
+  }
+  std::exit(idle && told && where == expected ? 0 : 1);
 }
 #endif
 
@@ -51,16 +64,21 @@ TEST_F(Memory, AStartBeyondTheMemoryIsReported) {
     const char* What;
     const char* Algorithm;
     size_t Headroom;
+    EShortOf Where;
   };
   const TCase cases[] = {
-      {"the run's array (400 MB) does not fit", "Quicksort", size_t{200} << 20},
-      {"the run fits, the window's copy of it does not", "Quicksort", size_t{600} << 20},
-      {"the run fits, Mergesort's buffer (400 MB) does not", "Mergesort", size_t{600} << 20},
+      {"the run's array (400 MB) does not fit", "Quicksort", size_t{200} << 20,
+       EShortOf::RunsArray},
+      {"the run fits, the window's copy of it does not", "Quicksort", size_t{600} << 20,
+       EShortOf::WindowsCopy},
+      {"the run fits, Mergesort's buffer (400 MB) does not", "Mergesort", size_t{600} << 20,
+       EShortOf::AlgorithmsBuffer},
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    EXPECT_EXIT(StartWithoutMemory(Frame, c.Algorithm, c.Headroom), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartWithoutMemory(Frame, c.Algorithm, c.Headroom, c.Where),
+                testing::ExitedWithCode(0), "");
   }
 #endif
 }
