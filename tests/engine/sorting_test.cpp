@@ -335,4 +335,35 @@ TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
   EXPECT_EQ(ProbeReturns.load(), 1);
 }
 
+// Ends its run at once; its thread then takes a while to end, as a worker on its way out does: a
+// destructor runs as the thread ends.
+std::atomic<bool> LeaverGone{false};
+
+class TLeaver : public TSortingAlgorithm {
+ public:
+  int32_t Run(TSorting& /*run*/) override {
+    struct TAtThreadEnd {
+      ~TAtThreadEnd() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        LeaverGone = true;
+      }
+    };
+    thread_local TAtThreadEnd atEnd;
+    static_cast<void>(atEnd);
+    return 0;
+  }
+};
+
+// Stop waits for a worker that has ended the run itself and is still on its way out, so that no
+// thread of the run outlives it: the program may exit next.
+TEST(RunEnd, StopWaitsForAWorkerThatEndedTheRunItself) {
+  RegisterAlgorithmForTesting(
+      "Leaver", []() -> std::unique_ptr<TSortingAlgorithm> { return std::make_unique<TLeaver>(); });
+  auto run = TSorting::Create("Leaver", 3, EOrders::Sorted, nullptr);
+  run->Start();
+  ASSERT_TRUE(WaitUntil([&run] { return run->IsRunning() == 0; }));
+  run->Stop();
+  EXPECT_TRUE(LeaverGone);
+}
+
 }  // namespace
