@@ -3,10 +3,14 @@
 # The Debian package as a user's dpkg would unpack it: the files in their places, a menu entry that
 # desktop-file-validate accepts, AppStream metadata that appstreamcli accepts without a warning,
 # the runtime packages of wxWidgets and OpenGL as dependencies, and no error or warning from
-# lintian, Debian's package checker.
-# Usage: package_test.sh BUILD-DIRECTORY
+# lintian, Debian's package checker. Its maintainer is the one the build was configured with, who
+# signs the changelog too.
+# Usage: package_test.sh BUILD-DIRECTORY MAINTAINER SOURCE
+#   MAINTAINER: "Name <address>"; SOURCE: where the address came from (DEBEMAIL, EMAIL, user@host).
 set -euo pipefail
 build=$1
+maintainer=$2
+source=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -43,8 +47,30 @@ for package in libwxgtk3.2-1 libwxgtk-gl3.2-1; do
   [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
 
+field=$(dpkg-deb -f "$deb" Maintainer)
+[ "$field" = "$maintainer" ] || fail "Maintainer is '$field', not '$maintainer'"
+changelog=$root/usr/share/doc/tauschwerk/changelog.gz
+signers=$(zcat "$changelog" | sed -n 's/^ -- \(.*>\)  .*/\1/p' | sort -u)
+[ "$signers" = "$maintainer" ] || fail "the changelog is signed by '$signers', not '$maintainer'"
+
 # Its tags go to standard output; a status other than 0 means lintian itself could not run.
 tags=$(lintian --fail-on none "$deb") || fail "lintian did not run"
 echo "$tags"
-! grep -q '^[EW]: ' <<<"$tags" || fail "lintian reports errors or warnings"
+problems=$(grep '^[EW]: ' <<<"$tags" || true)
+# A builder who named nobody gets the account's user@host, which lintian may reject (root, a host
+# without a domain). Its errors on that address are the builder's to settle, with DEBFULLNAME and
+# DEBEMAIL: they are shown above and let pass; any other error or warning fails.
+if [ "$source" = user@host ]; then
+  address=${maintainer##*<}
+  address=${address%>}
+  address_tag='^E: tauschwerk: (root-in-contact|no-phrase|bogus-mail-host'
+  address_tag+='|bogus-mail-host-in-debian-changelog) '
+  others=
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    [[ "$line" =~ $address_tag && "$line" == *"$address"* ]] || others+="$line"$'\n'
+  done <<<"$problems"
+  problems=$others
+fi
+[ -z "$problems" ] || fail "lintian reports errors or warnings"
 echo "package: passed ($depends)"

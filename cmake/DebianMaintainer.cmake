@@ -1,0 +1,69 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# debian_maintainer(<identity-var> <source-var>): whoever builds the package, as "Name <address>",
+# found the way Debian's dch finds who signs a changelog entry:
+# - the address from DEBEMAIL, else from EMAIL, else user@host (the host from /etc/mailname, else
+#   the host's fully qualified name);
+# - the name from DEBFULLNAME, else from DEBEMAIL or EMAIL when they hold "Name <address>", else
+#   from NAME, else the user's full name in the password database (else the login name).
+# An empty variable counts as unset. <source-var> says where the address came from: DEBEMAIL,
+# EMAIL or user@host.
+# Run as a script (cmake -P cmake/DebianMaintainer.cmake) it prints the two, separated by "|".
+
+function(debian_maintainer identity_var source_var)
+  set(name "$ENV{DEBFULLNAME}")
+  set(debemail "$ENV{DEBEMAIL}")
+  set(email "$ENV{EMAIL}")
+  set(name_and_address "^(.*)[ \t]+<(.*)>$")
+  if(debemail MATCHES "${name_and_address}")
+    if(name STREQUAL "")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+    set(debemail "${CMAKE_MATCH_2}")
+  endif()
+  if(email MATCHES "${name_and_address}" AND (debemail STREQUAL "" OR name STREQUAL ""))
+    if(name STREQUAL "")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+    set(email "${CMAKE_MATCH_2}")
+  endif()
+
+  execute_process(COMMAND id -run OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(name STREQUAL "")
+    set(name "$ENV{NAME}")
+  endif()
+  if(name STREQUAL "")
+    execute_process(COMMAND getent passwd "${user}" OUTPUT_VARIABLE entry)
+    if(entry MATCHES "^[^:]*:[^:]*:[^:]*:[^:]*:([^:,\n]*)")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  if(name STREQUAL "")
+    set(name "${user}")
+  endif()
+
+  if(NOT debemail STREQUAL "")
+    set(address "${debemail}")
+    set(source DEBEMAIL)
+  elseif(NOT email STREQUAL "")
+    set(address "${email}")
+    set(source EMAIL)
+  else()
+    set(host "")
+    if(EXISTS /etc/mailname)
+      file(STRINGS /etc/mailname host LIMIT_COUNT 1)
+    endif()
+    if(host STREQUAL "")
+      cmake_host_system_information(RESULT host QUERY FQDN)
+    endif()
+    set(address "${user}@${host}")
+    set(source user@host)
+  endif()
+
+  set(${identity_var} "${name} <${address}>" PARENT_SCOPE)
+  set(${source_var} ${source} PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  debian_maintainer(identity source)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${identity}|${source}")
+endif()
