@@ -824,7 +824,8 @@ bool Reported(const std::string& output) {
                                            "runtime error:",   "-CRITICAL **",  "-WARNING **"};
   static constexpr const char* BelowMinimumSize[] = {
       "Negative content width", "Negative content height",
-      "gtk_box_gadget_distribute: assertion 'size >= 0' failed"};
+      "gtk_box_gadget_distribute: assertion 'size >= 0' failed",
+      "smaller than min-size"};  // "for_size smaller than min-size (1 < 14) while measuring ..."
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     bool fault = false;
