@@ -13,7 +13,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "ui/two_cores.h"
+#include "engine/two_cores.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "address_space.h"
 #include "sanitizers.h"
-#include "ui/two_cores.h"
+#include "engine/two_cores.h"
 
 namespace {
 

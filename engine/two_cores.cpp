@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/two_cores.h"
+#include "engine/two_cores.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
+#include <memory>
 #include <system_error>
-#include <thread>
+
+#include "engine/platform.h"
 
 namespace {
 
@@ -19,16 +22,19 @@ struct THelper {
   std::atomic<uint32_t> Done{0};
   void (*Part)(void*, int) = nullptr;  // written before Called, read after it
   void* Context = nullptr;
+  std::atomic<bool> Serving{false};  // a call is under way: there is one caller at a time
+  std::unique_ptr<TThread> Thread;
 
-  void Serve() {
+  static void* Serve(void* argument) {
+    auto* helper = static_cast<THelper*>(argument);
     InPart = true;
     uint32_t served = 0;
     for (;;) {
-      Called.wait(served, std::memory_order_acquire);
-      served = Called.load(std::memory_order_acquire);
-      Part(Context, 1);
-      Done.store(served, std::memory_order_release);
-      Done.notify_one();
+      helper->Called.wait(served, std::memory_order_acquire);
+      served = helper->Called.load(std::memory_order_acquire);
+      helper->Part(helper->Context, 1);
+      helper->Done.store(served, std::memory_order_release);
+      helper->Done.notify_one();
     }
   }
 };
@@ -36,14 +42,13 @@ struct THelper {
 // The helper lives as long as the process; its thread ends with it.
 THelper* Helper() {
   static THelper* const helper = []() -> THelper* {
-    auto* made = new THelper;
+    auto made = std::make_unique<THelper>();
     try {
-      std::thread(&THelper::Serve, made).detach();
+      made->Thread = TThread::Create(&THelper::Serve, made.get());
     } catch (const std::system_error&) {
-      delete made;
       return nullptr;
     }
-    return made;
+    return made.release();
   }();
   return helper;
 }
@@ -57,6 +62,8 @@ void RunOnTwoCores(void (*part)(void* context, int part), void* context) {
     part(context, 1);
     return;
   }
+  [[maybe_unused]] const bool serving = helper->Serving.exchange(true, std::memory_order_relaxed);
+  assert(!serving && "RunOnTwoCores: one caller at a time");
   InPart = true;
   helper->Part = part;
   helper->Context = context;
@@ -72,6 +79,7 @@ void RunOnTwoCores(void (*part)(void* context, int part), void* context) {
         Helper->Done.wait(done, std::memory_order_acquire);
       }
       InPart = false;
+      Helper->Serving.store(false, std::memory_order_relaxed);
     }
   } join{helper, call};
   part(context, 0);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Work that splits into two independent halves, run on both cores: the second half on a helper
+// thread while the first runs on the caller, so that the window's tick at a hundred million
+// elements uses both cores (the sort's worker sleeps most of the time). The helper is made at the
+// first call and waits, asleep, for the next one.
+//
+// Runs part(0) on the calling thread and part(1) on the helper, and returns when both have
+// returned; whatever part(1) wrote is then visible to the caller, and what part(0) threw reaches
+// the caller once part(1) has returned. part(1) must not throw. Runs both halves on the caller
+// when there is no helper (no thread could be made) and when called from within a part, on either
+// thread. One caller at a time: the helper serves one call (debug builds assert it).
+// (A function and its context rather than a std::function, which can allocate: a tick allocates
+// nothing.)
+void RunOnTwoCores(void (*part)(void* context, int part), void* context);
+
+template <class TPart>
+void RunOnTwoCores(TPart& part) {
+  RunOnTwoCores([](void* context, int which) { (*static_cast<TPart*>(context))(which); }, &part);
+}
