@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/array_views.h"
 
+#include "ui/border_size.h"
+
 void DrawPlot(TDrawing& drawing, const TPlotRaster& raster) {
   const int h = raster.H();
   drawing.SelectCanvas(raster.W(), h);

@@ -9,9 +9,6 @@
 
 #include "engine/shared_words.h"
 
-// The margin between a view's edge and its first or last position, in pixels.
-constexpr int BORDERSIZE = 5;
-
 // trunc(v / d * extent) in double precision, as the plot computes positions and values, for
 // v = 0, 1, 2, ...; with a table instead of a division per value. The table holds the magnitude
 // |result|, which never falls as v grows (a negative extent, on a canvas under 10 pixels, mirrors
@@ -46,8 +43,6 @@ class TScale {
     return static_cast<int32_t>(std::clamp(pixels, -Far, Far));
   }
   static constexpr double Far = 1 << 30;
-  // Exact(v), through the table where v lies within it.
-  int32_t operator()(int64_t v) const;
 
  private:
   bool Made_ = false;  // the table is whole, for D_ and Extent_
@@ -82,7 +77,7 @@ class TPlotRaster {
   int H() const { return H_; }
   // The centres in column cx (0 <= cx < W()): bit cy % 64 of word cy / 64 for row cy.
   std::span<const uint64_t> Column(int cx) const {
-    return {Bits_.data() + static_cast<size_t>(cx) * Words_, Words_};
+    return {Centres_.data() + static_cast<size_t>(cx) * Words_, Words_};
   }
   size_t Words() const { return Words_; }
 
@@ -104,7 +99,7 @@ class TPlotRaster {
   size_t Words_ = 1;
   TScale Columns_;
   TScale Rows_;
-  std::vector<uint64_t> Bits_;  // W_ columns of Words_ words
+  std::vector<uint64_t> Centres_;  // a bit per pixel: W_ columns of Words_ words, row cy at bit cy
   // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows marked
   // in the column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;
