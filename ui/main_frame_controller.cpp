@@ -17,7 +17,7 @@
 
 #include "engine/sorting.h"
 #include "ui/element_count.h"
-#include "ui/fill_progress.h"
+#include "ui/fill_dialog.h"
 #include "ui/message_pump.h"
 
 int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
@@ -54,33 +54,10 @@ int TMainFrameController::StartSorting() {
   // 200 ms) ended.
   constexpr long LongFilling = 1000000;
   PaintNow(FramePanel, std::chrono::milliseconds(n >= LongFilling ? 250 : 0));
-  if (Closing_) {  // closed while it painted
-    ToggleButtonLabel_();
-    SettingsPanel->Enable(true);
-    return 0;
-  }
-  try {
-    TFillProgress progress(this, static_cast<int32_t>(n), OrderChoice->GetStringSelection());
-    Filling_ = &progress;
-    struct TFilled {
-      TFillProgress*& Filling;
-      ~TFilled() { Filling = nullptr; }
-    } filled{Filling_};
-    Sorting_ =
-        TSorting::Create(AlgorithmChoice->GetStringSelection().utf8_string(),
-                         static_cast<int32_t>(n), EOrders::Create(OrderChoice->GetSelection()),
-                         this, [this](int32_t made) { return OnFillProgress(made); });
-  } catch (const std::bad_alloc&) {
-    // Eight digits allow 99,999,999 elements: 400 MB for the run, as much for the snapshot.
-    ShowError(NoMemoryMessage(static_cast<size_t>(n)));
-    ToggleButtonLabel_();
-    SettingsPanel->Enable(true);
-    ElementCountComboBox->SetFocus();
-    return 0;
-  }
-  if (Sorting_ == nullptr) {  // the filling was cancelled, or the window closed meanwhile
-    ToggleButtonLabel_();
-    SettingsPanel->Enable(true);
+  const EMade made = Closing_ ? EMade::NoRun : MakeRun_(static_cast<int32_t>(n));
+  if (made != EMade::Run) {  // closed while it painted or filled, cancelled, or no memory
+    UndoStart_();
+    if (made == EMade::NoMemory) ElementCountComboBox->SetFocus();
     return 0;
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
@@ -94,8 +71,32 @@ int TMainFrameController::StartSorting() {
   return 0;
 }
 
+TMainFrameController::EMade TMainFrameController::MakeRun_(int32_t n) {
+  try {
+    TFillDialog progress(this, n, OrderChoice->GetStringSelection());
+    Filling_ = &progress;
+    struct TFilled {
+      TFillDialog*& Filling;
+      ~TFilled() { Filling = nullptr; }
+    } filled{Filling_};
+    Sorting_ = TSorting::Create(AlgorithmChoice->GetStringSelection().utf8_string(), n,
+                                EOrders::Create(OrderChoice->GetSelection()), this,
+                                [this](int32_t made) { return OnFillProgress(made); });
+  } catch (const std::bad_alloc&) {
+    // Eight digits allow 99,999,999 elements: 400 MB for the run, as much for the snapshot.
+    ShowError(NoMemoryMessage(static_cast<size_t>(n)));
+    return EMade::NoMemory;
+  }
+  return Sorting_ != nullptr ? EMade::Run : EMade::NoRun;
+}
+
+void TMainFrameController::UndoStart_() {
+  ToggleButtonLabel_();
+  SettingsPanel->Enable(true);
+}
+
 bool TMainFrameController::OnFillProgress(int32_t made) {
-  return Filling_->Update(made) && !Closing_;
+  return Filling_->Update(made);
 }
 
 int TMainFrameController::OnClose(wxCloseEvent& event) {
@@ -118,15 +119,20 @@ int TMainFrameController::StopSorting() {
     ToggleButtonLabel_();
   }
   SettingsPanel->Enable(true);
+  int told = 0;
   if (failure) {
     // The algorithm gave up; the window shows the array as it left it. Without memory for its
     // work there is usually none for the final snapshot either: one message says both.
     ShowError(failure->OutOfMemory ? NoMemoryMessage(n)
                                    : wxString::FromUTF8(failure->Message.data()));
     if (failure->OutOfMemory) missing = 0;
+    told = 1;
   }
-  if (missing > 0) ShowError(NoMemoryMessage(missing));
-  return 0;
+  if (missing > 0) {
+    ShowError(NoMemoryMessage(missing));
+    told = 1;
+  }
+  return told;
 }
 
 int TMainFrameController::ToggleButtonLabel_() {
@@ -150,7 +156,6 @@ wxString TMainFrameController::NoMemoryMessage(size_t n) {
 }
 
 void TMainFrameController::ShowError(const wxString& message) {
-  Told_ = true;
   wxMessageBox(message, "Fehler", wxOK | wxICON_ERROR, this, -1, -1);
 }
 
@@ -158,11 +163,10 @@ int TMainFrameController::OnTick(wxTimerEvent& event) {
   if (Sorting_ != nullptr) {
     if (Sorting_->IsRunning()) {
       if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) {
-        // No memory for the snapshot: the run ends; StopSorting tells when its copy fails too.
+        // No memory for the snapshot: the run ends. Its final copy may find the memory, else
+        // StopSorting says that there was none.
         const size_t n = Sorting_->A.size();
-        Told_ = false;
-        StopSorting();
-        if (A_.size() == n && !Told_) ShowError(NoMemoryMessage(n));
+        if (StopSorting() == 0) ShowError(NoMemoryMessage(n));
       }
     } else {
       StopSorting();

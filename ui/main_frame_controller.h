@@ -3,7 +3,7 @@
 
 #include "ui/main_frame.h"
 
-class TFillProgress;
+class TFillDialog;
 
 // The Start/Stop logic of the main window: validation of the element count, creation, start and
 // stop of a sorting run, the "Details" check box, and the timer tick that copies the run's state
@@ -16,6 +16,8 @@ class TMainFrameController : public TMainFrame {
   int OnClose(wxCloseEvent& event) override;
 
   virtual int StartSorting();
+  // Ends the run, if any, with its final snapshot, and enables the settings. Returns 1 when it
+  // showed an error box (the algorithm failed, or no memory for the final snapshot), else 0.
   virtual int StopSorting();
   // Whether the element count is acceptable; shows the reason in an error box when it is not.
   virtual bool SettingsOK();
@@ -26,10 +28,15 @@ class TMainFrameController : public TMainFrame {
   virtual bool OnFillProgress(int32_t made);
 
  private:
+  enum class EMade { Run, NoRun, NoMemory };
+  // Makes the run of n elements, while the window shows the filling: a run, none (the filling
+  // was cancelled, or the window closed meanwhile), or none for want of memory (said in a box).
+  EMade MakeRun_(int32_t n);
+  // Undoes a start that made no run: the label "Start" again, the settings enabled.
+  void UndoStart_();
   void ShowError(const wxString& message);
   static wxString NoMemoryMessage(size_t n);
 
-  TFillProgress* Filling_ = nullptr;  // while a run's array is filled at Start
-  bool Closing_ = false;              // the window was closed: no run is to start any more
-  bool Told_ = false;                 // an error box was shown
+  TFillDialog* Filling_ = nullptr;  // while a run's array is filled at Start
+  bool Closing_ = false;            // the window was closed: no run is to start any more
 };

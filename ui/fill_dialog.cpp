@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/fill_progress.h"
+#include "ui/fill_dialog.h"
 
 #include <wx/button.h>
 #include <wx/progdlg.h>
@@ -9,7 +9,7 @@
 
 #include "engine/platform.h"
 
-TFillProgress::TFillProgress(wxWindow* window, int32_t n, const wxString& order)
+TFillDialog::TFillDialog(wxWindow* window, int32_t n, const wxString& order)
     : Window_(window),
       Count_(n),
       Message_(wxString::Format("%d Elemente, %s", n, order)),
@@ -17,11 +17,11 @@ TFillProgress::TFillProgress(wxWindow* window, int32_t n, const wxString& order)
   wxBeginBusyCursor();
 }
 
-TFillProgress::~TFillProgress() {
+TFillDialog::~TFillDialog() {
   if (Busy_) wxEndBusyCursor();
 }
 
-bool TFillProgress::Update(int32_t made) {
+bool TFillDialog::Update(int32_t made) {
   if (Cancelled_) return false;
   const uint32_t now = MillisecondsSinceBoot();
   if (Dialog_ == nullptr) {
@@ -36,7 +36,7 @@ bool TFillProgress::Update(int32_t made) {
   return !Cancelled_;
 }
 
-void TFillProgress::ShowDialog() {
+void TFillDialog::ShowDialog() {
   if (Busy_) wxEndBusyCursor();
   Busy_ = false;
   Dialog_ = std::make_unique<wxProgressDialog>("Elemente werden erzeugt", Message_, Count_, Window_,

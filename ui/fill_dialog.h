@@ -13,12 +13,12 @@ class wxWindow;
 // 0.3 s gets a dialog "Elemente werden erzeugt" with the count and the order, its bar brought
 // forward at most every 50 ms, and a button "Abbrechen" (Escape too). The main window stays
 // usable meanwhile: it repaints, and its close button and its "Stop" end the filling.
-class TFillProgress {
+class TFillDialog {
  public:
-  TFillProgress(wxWindow* window, int32_t n, const wxString& order);
-  ~TFillProgress();
-  TFillProgress(const TFillProgress&) = delete;
-  TFillProgress& operator=(const TFillProgress&) = delete;
+  TFillDialog(wxWindow* window, int32_t n, const wxString& order);
+  ~TFillDialog();
+  TFillDialog(const TFillDialog&) = delete;
+  TFillDialog& operator=(const TFillDialog&) = delete;
 
   // Told by the filling how many elements are made; false when the filling is to stop.
   bool Update(int32_t made);
