@@ -76,6 +76,10 @@ TImage GrabScreen(const wxRect& area);
 // Asks the top-level window titled title to close through the display, as a window manager's close
 // button does (WM_DELETE_WINDOW); it arrives with the next events.
 void RequestClose(const char* title);
+// Clicks the middle of window with the pointer through the display (XTest), as a user's mouse
+// does; the click arrives with the next events. (wxUIActionSimulator would handle all pending
+// events itself, in an event pass of its own.)
+void ClickOn(wxWindow* window);
 
 constexpr uint32_t Background = 0xf0f0f0;
 constexpr uint32_t Dark = 0x323232;
