@@ -138,6 +138,29 @@ TEST_F(Fill, ALongFillingShowsItsProgressAndCanBeCancelled) {
   }
 }
 
+// "Stop" in the main window during a filling ends it, clicked as the button does or with the
+// mouse, which the progress dialog's event pass delivers.
+TEST_F(Fill, StopDuringTheFillingEndsIt) {
+  ChooseALongFilling(Frame);
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "a click with the mouse" : "the button's event");
+    bool stopped = false;
+    OnEachPass(Frame, [&](int pass, wxGenericProgressDialog*) {
+      if (pass < 1 || stopped) return;
+      stopped = true;
+      if (click) {
+        ClickOn(Frame->StartStopButton);
+      } else {
+        ClickStartStop();
+      }
+    });
+    ClickStartStop();
+    EXPECT_TRUE(stopped);
+    ExpectIdle(Frame);
+    Frame->StopSorting();  // a run that should not be would spoil the next case
+  }
+}
+
 // The close button during a filling stops it and leaves the main loop, with no run left behind.
 TEST_F(Fill, ClosingDuringTheFillingEndsTheProgram) {
   Frame->ElementCountComboBox->SetValue("99999999");
