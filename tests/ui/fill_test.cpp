@@ -161,19 +161,33 @@ TEST_F(Fill, StopDuringTheFillingEndsIt) {
   }
 }
 
-// The close button during a filling stops it and leaves the main loop, with no run left behind.
+// The window manager's close request during a filling, which the progress dialog's event pass
+// delivers, ends the filling at once and leaves the main loop, with no run left behind.
 TEST_F(Fill, ClosingDuringTheFillingEndsTheProgram) {
-  Frame->ElementCountComboBox->SetValue("99999999");
-  Frame->OrderChoice->SetSelection(2);
-  bool closed = false;
-  Frame->DuringFill = [&](int32_t) {
-    if (ProgressDialog() != nullptr && !closed) {
-      closed = true;
-      Frame->Close();
+  ChooseALongFilling(Frame);
+  bool requested = false;
+  bool closedDuringFill = false;
+  int reportsAfterClose = -1;
+  int32_t last = 0;
+  Frame->BeforeClose = [&] {
+    closedDuringFill = ProgressDialog() != nullptr;
+    reportsAfterClose = 0;
+  };
+  Frame->DuringFill = [&](int32_t made) {
+    last = made;
+    if (reportsAfterClose >= 0) ++reportsAfterClose;
+    if (!requested && ProgressDialog() != nullptr) {
+      requested = true;
+      RequestClose("Tauschwerk");
     }
   };
   ClickStartStop();
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(requested);
+  EXPECT_TRUE(closedDuringFill);
+  // It stops at the report whose event pass handled the close, or at the next one: long before
+  // the end.
+  EXPECT_LE(reportsAfterClose, 1);
+  EXPECT_LT(last, 99999999 / 2);
   EXPECT_TRUE(ExitRequested());
   EXPECT_EQ(Frame->Sorting(), nullptr);
   EXPECT_EQ(ProgressDialog(), nullptr);

@@ -35,6 +35,13 @@ class TTestFrame : public TMainFrameController {
 
   // Called at every progress report of a filling at Start, before the window handles it.
   std::function<void(int32_t made)> DuringFill;
+  // Called when the window gets a close event, before the window handles it.
+  std::function<void()> BeforeClose;
+
+  int OnClose(wxCloseEvent& event) override {
+    if (BeforeClose) BeforeClose();
+    return TMainFrameController::OnClose(event);
+  }
 
  protected:
   bool OnFillProgress(int32_t made) override {
