@@ -21,6 +21,9 @@ namespace {
 bool FirstInit = true;
 bool InitCalled = false;
 bool CommandLineRejected = false;
+// The connection of the display check, kept until GTK has its own: an X server that runs for the
+// program alone (xvfb-run) resets when its last client leaves, and meanwhile refuses GTK.
+Display* CheckedDisplay = nullptr;
 
 }  // namespace
 
@@ -31,6 +34,8 @@ void TApplication::ClaimOnce() {
 
 bool TApplication::OnInit() {
   InitCalled = true;
+  if (CheckedDisplay != nullptr) XCloseDisplay(CheckedDisplay);
+  CheckedDisplay = nullptr;
   if (!wxApp::OnInit()) return false;
   ClaimOnce();
   auto* frame = new TMainFrameController();
@@ -99,7 +104,7 @@ int RunTauschwerk(int argc, char** argv) {
                    std::getenv("DISPLAY"));
       return 1;
     }
-    XCloseDisplay(display);
+    CheckedDisplay = display;
   }
   BeginTimerResolution();
   // Made once and never destroyed; wxEntry returns only when OnInit has failed.

@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a user meets it, on a virtual display: start it, sort with the keyboard, look at
 # the screen, close the window. Run by ctest under xvfb-run.
-# Usage: end_to_end.sh TAUSCHWERK CLOSE-WINDOW OUTPUT-DIRECTORY
+# Usage: end_to_end.sh TAUSCHWERK CLOSE-WINDOW OUTPUT-DIRECTORY [SECONDS-TO-END]
+# SECONDS-TO-END (1 unless told): what the program may take to end after a close during a fill.
 set -euo pipefail
 binary=$1
 close_window=$2
 out=$3
+seconds_to_end=${4:-1}
 mkdir -p "$out"
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -20,14 +22,16 @@ start() {
   sleep 0.5
 }
 
-# Closes the window as its close button would and expects exit status 0.
+# Closes the window as its close button would and expects exit status 0 within the given number of
+# seconds (30 unless told).
 close() {
+  local seconds=${1:-30}
   "$close_window" "$window"
   local status=0
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq $((seconds * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
-    fail "still running 30 s after closing the window"
+    fail "still running $seconds s after closing the window"
   fi
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
@@ -69,15 +73,22 @@ start
 xdotool key alt+s
 sleep 0.5
 close
-# 3. Closing while a large array is being made (almost sorted, 99999999 elements: seconds, with
-#    the progress dialog up) ends the making and the program with status 0.
+# 3. Closing while a large array is being made (almost sorted, 99999999 elements: 5 to 10 s here,
+#    40 s under ThreadSanitizer) ends the making and the program with status 0 at once: the close
+#    goes while the progress dialog is up, and the program has to be gone SECONDS-TO-END later,
+#    long before the making would end.
 start
 xdotool key Tab ctrl+a
 xdotool type 99999999
 xdotool key Tab Tab Down Down  # past the count's arrow to the order list: "fast sortiert"
 xdotool key alt+s
-sleep 1
-close
+dialog=
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name '^Elemente werden erzeugt$' 2>/dev/null) && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no progress dialog within 10 s of Start"
+close "$seconds_to_end"
 # 4. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
 "$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
 "$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"

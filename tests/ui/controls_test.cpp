@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using Controls = GuiTest;
 
 // The columns from the first to the last dark text pixel in the count's text field.
@@ -43,16 +46,23 @@ TEST_F(Controls, TheCountFieldShowsEightDigits) {
   EXPECT_GE(eight - seven, digit * 4 / 5) << "seven digits " << seven << ", eight " << eight;
 }
 
-// Tab from the button passes the two views by.
+// Tab from the button passes the two views by and leads round to the algorithm list, which takes
+// the next key. (Keys through the display: where a choice gets the focus by the keyboard,
+// wxWidgets under GTK does not know it, and FindFocus says none.)
 TEST_F(Controls, TheViewsTakeNoKeyboardFocus) {
   Frame->StartStopButton->SetFocus();
   Pump();
   ASSERT_EQ(wxWindow::FindFocus(), Frame->StartStopButton);
-  Frame->StartStopButton->Navigate(wxNavigationKeyEvent::IsForward);
+  ASSERT_EQ(Frame->AlgorithmChoice->GetSelection(), 0);
+  wxUIActionSimulator keyboard;
+  keyboard.Char(WXK_TAB);
   Pump();
   wxWindow* next = wxWindow::FindFocus();
+  EXPECT_NE(next, Frame->StartStopButton);
   EXPECT_NE(next, Frame->PaintPanelCanvas);
   EXPECT_NE(next, Frame->ArrowPanelCanvas);
+  keyboard.Char(WXK_DOWN);
+  EXPECT_TRUE(PumpUntil([this] { return Frame->AlgorithmChoice->GetSelection() == 1; }, 2s));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -199,6 +200,15 @@ void RequestClose(const char* title) {
   const Window window = FindTitled(display, DefaultRootWindow(display), title);
   ASSERT_NE(window, 0u) << title;
   SendCloseRequest(display, window);
+}
+
+void ClickOn(wxWindow* window) {
+  auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
+  const wxRect area = window->GetScreenRect();
+  XTestFakeMotionEvent(display, -1, area.x + area.width / 2, area.y + area.height / 2, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
 }
 
 int TExpectError::OnInvoked(wxMessageDialog* dialog) const {

@@ -35,6 +35,13 @@ class TTestFrame : public TMainFrameController {
 
   // Called at every progress report of a filling at Start, before the window handles it.
   std::function<void(int32_t made)> DuringFill;
+  // Called when the window gets a close event, before the window handles it.
+  std::function<void()> BeforeClose;
+
+  int OnClose(wxCloseEvent& event) override {
+    if (BeforeClose) BeforeClose();
+    return TMainFrameController::OnClose(event);
+  }
 
  protected:
   bool OnFillProgress(int32_t made) override {
@@ -76,6 +83,10 @@ TImage GrabScreen(const wxRect& area);
 // Asks the top-level window titled title to close through the display, as a window manager's close
 // button does (WM_DELETE_WINDOW); it arrives with the next events.
 void RequestClose(const char* title);
+// Clicks the middle of window with the pointer through the display (XTest), as a user's mouse
+// does; the click arrives with the next events. (wxUIActionSimulator would handle all pending
+// events itself, in an event pass of its own.)
+void ClickOn(wxWindow* window);
 
 constexpr uint32_t Background = 0xf0f0f0;
 constexpr uint32_t Dark = 0x323232;
