@@ -25,6 +25,20 @@ bool CommandLineRejected = false;
 // program alone (xvfb-run) resets when its last client leaves, and meanwhile refuses GTK.
 Display* CheckedDisplay = nullptr;
 
+// Opens the X display with standard error silenced: Xlib says why on it itself when a server
+// refuses us, and the caller says it in the program's own words.
+Display* OpenDisplaySilently() {
+  std::fflush(stderr);
+  const int errors = dup(2);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, 2);
+  Display* display = XOpenDisplay(nullptr);
+  if (errors >= 0) dup2(errors, 2);
+  if (errors >= 0) close(errors);
+  if (null >= 0) close(null);
+  return display;
+}
+
 }  // namespace
 
 void TApplication::ClaimOnce() {
@@ -88,15 +102,7 @@ int RunTauschwerk(int argc, char** argv) {
   // A display that cannot be opened would make GTK fail with warnings and wxWidgets assert;
   // the user gets the program's own word instead.
   if (std::getenv("DISPLAY") != nullptr && std::string_view(std::getenv("GDK_BACKEND")) == "x11") {
-    // Xlib may say why on standard error itself (an X server that refuses us): silenced.
-    std::fflush(stderr);
-    const int errors = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 2);
-    Display* display = XOpenDisplay(nullptr);
-    if (errors >= 0) dup2(errors, 2);
-    if (errors >= 0) close(errors);
-    if (null >= 0) close(null);
+    Display* display = OpenDisplaySilently();
     if (display == nullptr) {
       std::fprintf(stderr,
                    "Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY=%s l\u00e4sst sich "

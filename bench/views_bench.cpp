@@ -74,7 +74,7 @@ TIntArray RandomElements(int32_t n) {
 }
 
 // Paints canvas now and waits until the image is on the screen.
-void PaintNow(wxGLCanvas* canvas) {
+void PaintCanvasNow(wxGLCanvas* canvas) {
   canvas->Refresh(false);
   canvas->Update();
   glFinish();
@@ -108,10 +108,10 @@ void BM_PlotPaint(benchmark::State& state) {
   } else {
     plot->SetDrawing(std::make_unique<TGlDrawing>(*plot));
   }
-  PaintNow(plot);
+  PaintCanvasNow(plot);
   TTimings timings;
   for (auto _ : state)
-    timings.Time([&] { PaintNow(plot); });
+    timings.Time([&] { PaintCanvasNow(plot); });
   timings.Report(state);
   plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
 }
@@ -129,7 +129,7 @@ void BM_Tick(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const TIntArray a = RandomElements(n);
   Window->RefreshArray(a, 0, n - 1);
-  PaintNow(Window->PaintPanelCanvas);
+  PaintCanvasNow(Window->PaintPanelCanvas);
   TTimings timings;
   const size_t allocations = Allocations.load();
   const size_t bytes = AllocatedBytes.load();
