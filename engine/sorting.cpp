@@ -49,13 +49,25 @@ bool FillInChunks(TIntArray& a, const TSorting::TFillProgress& progress, TFill f
   return true;
 }
 
+// The seed of every run, when the user chose one: read and written on the thread that creates runs.
+std::optional<uint32_t> EveryRunSeed;
+
 }  // namespace
+
+void TSorting::SeedEveryRun(std::optional<uint32_t> seed) {
+  EveryRunSeed = seed;
+}
+
+std::optional<uint32_t> TSorting::SeedOfEveryRun() {
+  return EveryRunSeed;
+}
 
 std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, EOrders order,
                                            wxFrame* frame, const TFillProgress& progress) {
   auto run = std::make_shared<TSorting>();
   // Every run reseeds, so two runs created in the same millisecond get the same values.
-  SeedRandom(static_cast<int32_t>(MillisecondsSinceBoot()));
+  SeedRandom(static_cast<int32_t>(
+      EveryRunSeed.value_or(MillisecondsSinceBoot())));
   TIntArray a(static_cast<size_t>(std::max(n, 0)));
   if (!FillElements(a, order, progress)) return nullptr;
   run->Algorithm_ = name;

@@ -168,6 +168,36 @@ TEST(Create, MakesAStoppedRunWithMarkersAtMinusOne) {
   EXPECT_EQ(run->A[0], 499);
 }
 
+TEST(Create, TheSeedOfEveryRunMakesTheSameElementsWhateverTheAlgorithm) {
+  struct TClock {
+    ~TClock() { TSorting::SeedEveryRun(std::nullopt); }
+  } clock;
+  for (int32_t order = 0; order <= 3; ++order) {
+    TSorting::SeedEveryRun(7);
+    const auto quick = TSorting::Create("Quicksort", 5000, EOrders::Create(order), nullptr);
+    const auto heap = TSorting::Create("Heapsort", 5000, EOrders::Create(order), nullptr);
+    EXPECT_EQ(Values(quick->A), Values(heap->A)) << "order " << order;
+    SeedRandom(7);
+    EXPECT_EQ(Values(quick->A), Values(TSorting::MakeElements(5000, EOrders::Create(order))));
+    // The largest seed is a seed of its own, not the clock's.
+    TSorting::SeedEveryRun(4294967295u);
+    const auto other = TSorting::Create("Quicksort", 5000, EOrders::Create(order), nullptr);
+    if (order == 0 || order == 2) {  // the two orders that draw
+      EXPECT_NE(Values(other->A), Values(quick->A));
+    }
+    SeedRandom(-1);
+    EXPECT_EQ(Values(other->A), Values(TSorting::MakeElements(5000, EOrders::Create(order))));
+  }
+  // Back to the clock: two runs a few milliseconds apart differ.
+  TSorting::SeedEveryRun(std::nullopt);
+  EXPECT_EQ(TSorting::SeedOfEveryRun(), std::nullopt);
+  const auto first = TSorting::Create("Quicksort", 5000, EOrders::Random, nullptr);
+  SleepOneMillisecond();
+  SleepOneMillisecond();
+  const auto second = TSorting::Create("Quicksort", 5000, EOrders::Random, nullptr);
+  EXPECT_NE(Values(first->A), Values(second->A));
+}
+
 #ifndef TAUSCHWERK_SANITIZED
 // Exits with 0 when a run too large for a 256 MiB address space throws std::bad_alloc and a small
 // run can still be made afterwards.
