@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_frame_base.h"
 
+#include <span>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -19,6 +21,9 @@ const char* const AlgorithmNames[14] = {
     "Selectionsort", "Insertionsort", "Partitsort", "Shearsort",  "Mergesort",
     "Shellsort",     "Quicksort",     "Heapsort",   "AVLSort"};
 
+const char* const OrderNames[4] = {"zuf\u00e4llig", "sortiert", "fast sortiert",
+                                   "umgekehrt sortiert"};
+
 namespace {
 
 // Every spacer of the window: 10 x 10 pixels, no proportion, no flags.
@@ -30,6 +35,13 @@ wxArrayString Items(std::initializer_list<const wchar_t*> texts) {
   wxArrayString items;
   for (const wchar_t* text : texts)
     items.Add(text);
+  return items;
+}
+
+wxArrayString Items(std::span<const char* const> texts) {
+  wxArrayString items;
+  for (const char* text : texts)
+    items.Add(wxString::FromUTF8(text));
   return items;
 }
 
@@ -88,7 +100,7 @@ int TMainFrameBase::OnInit() {
   settingsRow->Add(StaticText2, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxLEFT, 5);
   OrderChoice = new wxChoice(
       SettingsPanel, -1, wxDefaultPosition, wxDefaultSize,
-      Items({L"zuf\u00e4llig", L"sortiert", L"fast sortiert", L"umgekehrt sortiert"}), 0);
+      Items(OrderNames), 0);
   OrderChoice->SetSelection(0);
   settingsRow->Add(OrderChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   SettingsPanel->SetSizer(settingsRow);
@@ -162,7 +174,14 @@ int TMainFrameBase::OnInit() {
   Bind(wxEVT_SIZE, &TMainFrameBase::OnSize_);
   DetailsCheckBox->Bind(wxEVT_CHECKBOX, &TMainFrameBase::OnDetailsCheckBox_);
   StartStopButton->Bind(wxEVT_BUTTON, &TMainFrameBase::OnStartStopClick_);
+  Bind(wxEVT_CHAR_HOOK, &TMainFrameBase::OnCharHook_, this);
   return 0;
+}
+
+void TMainFrameBase::PressStartStop() {
+  wxCommandEvent click(wxEVT_BUTTON, StartStopButton->GetId());
+  click.SetEventObject(StartStopButton);
+  StartStopButton->ProcessWindowEvent(click);
 }
 
 int TMainFrameBase::OnClose(wxCloseEvent& event) {
@@ -203,4 +222,26 @@ void TMainFrameBase::OnDetailsCheckBox_(wxCommandEvent& event) {
 
 void TMainFrameBase::OnStartStopClick_(wxCommandEvent& event) {
   if (TMainFrameBase* frame = FrameOf(event)) frame->OnStartStopClick(event);
+}
+
+void TMainFrameBase::OnCharHook_(wxKeyEvent& event) {
+  // F11 toggles full screen, as in other GTK programs; every other key goes on as if not seen.
+  if (event.GetKeyCode() == WXK_F11 && event.GetModifiers() == wxMOD_NONE) {
+    SetFullScreen(!IsFullScreen());
+    return;
+  }
+  event.Skip();
+}
+
+void TMainFrameBase::SetFullScreen(bool full) {
+  if (full == IsFullScreen()) return;
+  if (full) {
+    Windowed_ = GetClientSize();
+    ShowFullScreen(true);
+  } else {
+    ShowFullScreen(false);
+    // The window manager may restore the window at the size it first saw, which is its minimum
+    // size when the window went full screen as it opened.
+    SetClientSize(Windowed_);
+  }
 }

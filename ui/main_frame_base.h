@@ -29,6 +29,11 @@ class TMainFrameBase : public wxFrame {
   virtual int OnDetailsCheckBox(wxCommandEvent& event);
   virtual int OnStartStopClick(wxCommandEvent& event);
 
+  // Presses "Start"/"Stop" as a click on the button does: the same handler, the same checks.
+  void PressStartStop();
+  // Full screen or back to the window's size before it (F11 toggles).
+  void SetFullScreen(bool full);
+
   wxPanel* FramePanel = nullptr;
   wxPanel* SettingsPanel = nullptr;
   wxChoice* AlgorithmChoice = nullptr;
@@ -49,7 +54,12 @@ class TMainFrameBase : public wxFrame {
   static void OnSize_(wxSizeEvent& event);
   static void OnDetailsCheckBox_(wxCommandEvent& event);
   static void OnStartStopClick_(wxCommandEvent& event);
+  void OnCharHook_(wxKeyEvent& event);
+
+  wxSize Windowed_;  // the inside's size before full screen
 };
 
 // The algorithm names of the list, in order; the last one, "AVLSort", has no algorithm.
 extern const char* const AlgorithmNames[14];
+// The names of the order list, in order (UTF-8).
+extern const char* const OrderNames[4];

@@ -20,16 +20,6 @@ namespace {
 
 using Fill = GuiTest;
 
-// The progress dialog of the filling, if one is shown.
-wxGenericProgressDialog* ProgressDialog() {
-  for (wxWindow* window : wxTopLevelWindows) {
-    if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window)) {
-      if (dialog->IsShown()) return dialog;
-    }
-  }
-  return nullptr;
-}
-
 // The control row on the screen: the settings, the slider, "Details" and the button.
 TImage ControlRow(TTestFrame* frame) {
   wxRect row = frame->SettingsPanel->GetScreenRect();

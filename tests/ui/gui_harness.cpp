@@ -103,10 +103,17 @@ void GuiTest::TearDown() {
   wxTheApp->ProcessIdle();
 }
 
+wxGenericProgressDialog* ProgressDialog() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window)) {
+      if (dialog->IsShown()) return dialog;
+    }
+  }
+  return nullptr;
+}
+
 void GuiTest::ClickStartStop() {
-  wxCommandEvent click(wxEVT_BUTTON, Frame->StartStopButton->GetId());
-  click.SetEventObject(Frame->StartStopButton);
-  Frame->StartStopButton->ProcessWindowEvent(click);
+  Frame->PressStartStop();
 }
 
 void GuiTest::ToggleDetails(bool checked) {

@@ -3,6 +3,7 @@
 
 #include <wx/glcanvas.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/testing.h>
 
 #include <chrono>
@@ -65,6 +66,9 @@ class GuiTest : public testing::Test {
 
   TTestFrame* Frame = nullptr;
 };
+
+// The progress dialog of a filling, if one is shown.
+wxGenericProgressDialog* ProgressDialog();
 
 // An RGB image read back from a canvas, row 0 at the top.
 struct TImage {
