@@ -10,6 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <variant>
+
+#include <wx/cmdline.h>
+
+#include "app/command_line.h"
 #include "engine/platform.h"
 #include "ui/main_frame_controller.h"
 
@@ -24,6 +29,7 @@ bool CommandLineRejected = false;
 // The connection of the display check, kept until GTK has its own: an X server that runs for the
 // program alone (xvfb-run) resets when its last client leaves, and meanwhile refuses GTK.
 Display* CheckedDisplay = nullptr;
+TStartOptions StartOptions;  // what the command line prepared
 
 // Opens the X display with standard error silenced: Xlib says why on it itself when a server
 // refuses us, and the caller says it in the program's own words.
@@ -56,6 +62,7 @@ bool TApplication::OnInit() {
   frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
   Yield(false);
   frame->Show(true);
+  ApplyStartOptions(*frame, StartOptions);
   return true;
 }
 
@@ -69,6 +76,23 @@ void TApplication::OnUnhandledException() {
 
 bool TApplication::OnExceptionInMainLoop() {
   ReportUnhandledError();
+}
+
+void TApplication::OnInitCmdLine(wxCmdLineParser& parser) {
+  wxApp::OnInitCmdLine(parser);
+  DescribeStartOptions(parser);
+}
+
+bool TApplication::OnCmdLineParsed(wxCmdLineParser& parser) {
+  if (!wxApp::OnCmdLineParsed(parser)) return false;
+  auto options = ReadStartOptions(parser);
+  if (const auto* message = std::get_if<std::string>(&options)) {
+    std::fputs(message->c_str(), stderr);
+    CommandLineRejected = true;
+    return false;
+  }
+  StartOptions = std::get<TStartOptions>(options);
+  return true;
 }
 
 bool TApplication::OnCmdLineError(wxCmdLineParser& parser) {

@@ -13,6 +13,12 @@ class TApplication : public wxApp {
   // An error that nothing handles: its message on standard error, exit status -1.
   void OnUnhandledException() override;
   bool OnExceptionInMainLoop() override;
+  // The program's options besides wxWidgets' own: the window's settings, the seed of every run,
+  // full screen and a start (app/command_line.h).
+  void OnInitCmdLine(wxCmdLineParser& parser) override;
+  // A value the program cannot use is told on standard error, before any window, and ends the
+  // program with exit status 1.
+  bool OnCmdLineParsed(wxCmdLineParser& parser) override;
   // A command line that wxWidgets rejects ends the program with exit status 1, not 0.
   bool OnCmdLineError(wxCmdLineParser& parser) override;
 

@@ -14,9 +14,9 @@ mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 source "$(dirname "$0")/../../scripts/window.sh"
 
-# Starts the program and sets window to its main window.
+# Starts the program with the given options and sets window to its main window.
 start() {
-  "$binary" 2>"$out/stderr.txt" &
+  "$binary" "$@" 2>"$out/stderr.txt" &
   pid=$!
   window=$(wait_for_window) || fail "no window appeared"
   sleep 0.5
@@ -89,7 +89,7 @@ for _ in $(seq 100); do
 done
 [ -n "$dialog" ] || fail "no progress dialog within 10 s of Start"
 close "$seconds_to_end"
-# 4. The command line: wxWidgets' own options only; one it rejects ends with status 1, help with 0.
+# 4. The command line: an option wxWidgets does not know ends with status 1, help with 0.
 "$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
 "$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"
 # 5. A display that cannot be opened: the program's own message alone, status 1.
@@ -98,4 +98,39 @@ env -u GDK_BACKEND DISPLAY=:4711 "$binary" >/dev/null 2>"$out/no-display.txt" ||
 [ "$status" -eq 1 ] || fail "status $status with a display that cannot be opened"
 [ "$(cat "$out/no-display.txt")" = "Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY=:4711 lässt sich nicht öffnen." ] ||
   fail "with a display that cannot be opened: $(cat "$out/no-display.txt")"
+# 6. A prepared lecture, under a window manager (full screen is the window manager's business):
+#    Bozosort on 2000 random elements (never sorted by it) started from the command line, full
+#    screen. The window covers the screen and the array moves; F11 gives the window back its size,
+#    and F11 again the whole screen.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X,$Y ${WIDTH}x$HEIGHT"
+}
+start --algorithm Bozosort --count 2000 --seed 7 --fullscreen --start
+[ "$(geometry)" = "0,0 1280x1024" ] || fail "--fullscreen: the window is at $(geometry)"
+import -window root "$out/prepared-1.png"
+sleep 0.5
+import -window root "$out/prepared-2.png"
+changed=$(compare -metric AE "$out/prepared-1.png" "$out/prepared-2.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 100 ] 2>/dev/null || fail "--start: the array did not move ($changed pixels changed)"
+xdotool key F11
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 755 ] && [ "$WIDTH" -lt 1280 ] && [ "$HEIGHT" -ge 500 ] && [ "$HEIGHT" -lt 1024 ] ||
+  fail "F11 out of full screen: the window is at $(geometry)"
+xdotool key F11
+sleep 0.5
+[ "$(geometry)" = "0,0 1280x1024" ] || fail "F11 into full screen: the window is at $(geometry)"
+close
+kill "$wm"
+wait "$wm" 2>/dev/null || true
+# 7. A value the program cannot use: the message on standard error, status 1.
+status=0
+"$binary" --order Zufall --start >/dev/null 2>"$out/bad-order.txt" || status=$?
+[ "$status" -eq 1 ] || fail "status $status after --order Zufall"
+grep -q '^--order: "Zufall" steht nicht in der Liste der Anordnungen. Möglich sind "zufällig"' \
+  "$out/bad-order.txt" || fail "after --order Zufall: $(cat "$out/bad-order.txt")"
 echo "end to end: passed"

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/command_line.h"
+
+#include <charconv>
+#include <span>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/cmdline.h>
+#include <wx/combobox.h>
+
+#include "engine/sorting.h"
+#include "ui/element_count.h"
+#include "ui/main_frame_base.h"
+
+namespace {
+
+// The names for a message: "a", "b" und "c" (or the last joined by another word).
+std::string Listed(std::span<const char* const> names, const char* last = " und ") {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 < names.size() ? ", " : last;
+    list += '"';
+    list += names[i];
+    list += '"';
+  }
+  return list;
+}
+
+std::optional<int> PositionIn(std::span<const char* const> names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (name == names[i]) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// 0 to 4294967295 in decimal digits, nothing else.
+std::optional<uint32_t> SeedOf(const std::string& text) {
+  uint32_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+}  // namespace
+
+void DescribeStartOptions(wxCmdLineParser& parser) {
+  auto text = [](const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
+  parser.AddLongOption("algorithm", text("den Algorithmus der Liste, wie er dort steht (Quicksort)"));
+  parser.AddLongOption("count", text("die Elementanzahl (0 bis 99999999)"));
+  parser.AddLongOption("order", text("die Anordnung: " + Listed(OrderNames, " oder ")));
+  parser.AddLongSwitch("details", text("\"Details\" ankreuzen"));
+  parser.AddLongOption("seed", text("jeder Lauf zieht seine Elemente mit diesem Startwert "
+                                    "(0 bis 4294967295) statt mit der Uhrzeit"));
+  parser.AddLongSwitch("start", text("\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist"));
+  parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
+}
+
+std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser& parser) {
+  TStartOptions options;
+  wxString value;
+  if (parser.Found("algorithm", &value)) {
+    options.Algorithm = PositionIn(AlgorithmNames, value.utf8_string());
+    if (!options.Algorithm)
+      return "--algorithm: " + Quoted(value.utf8_string()) +
+             " steht nicht in der Liste der Algorithmen. M\u00f6glich sind " +
+             Listed(AlgorithmNames) + ".\n";
+  }
+  if (parser.Found("count", &value)) {
+    TElementCount count = CheckElementCount(value.utf8_string());
+    if (count.Error) return "--count: " + *count.Error + "\n";
+    options.Count = count.Trimmed;
+  }
+  if (parser.Found("order", &value)) {
+    options.Order = PositionIn(OrderNames, value.utf8_string());
+    if (!options.Order)
+      return "--order: " + Quoted(value.utf8_string()) +
+             " steht nicht in der Liste der Anordnungen. M\u00f6glich sind " + Listed(OrderNames) +
+             ".\n";
+  }
+  if (parser.Found("seed", &value)) {
+    options.Seed = SeedOf(value.utf8_string());
+    if (!options.Seed)
+      return "--seed: " + Quoted(value.utf8_string()) +
+             " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis 4294967295.\n";
+  }
+  options.Details = parser.Found("details");
+  options.Start = parser.Found("start");
+  options.FullScreen = parser.Found("fullscreen");
+  return options;
+}
+
+void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
+  if (options.Algorithm) frame.AlgorithmChoice->SetSelection(*options.Algorithm);
+  if (options.Count) frame.ElementCountComboBox->ChangeValue(wxString::FromUTF8(*options.Count));
+  if (options.Order) frame.OrderChoice->SetSelection(*options.Order);
+  if (options.Details) frame.DetailsCheckBox->SetValue(true);
+  if (options.Seed) TSorting::SeedEveryRun(options.Seed);
+  if (options.FullScreen) frame.SetFullScreen(true);
+  // Queued, so that the window is on the screen and its first events are handled first.
+  if (options.Start) frame.CallAfter([&frame] { frame.PressStartStop(); });
+}
