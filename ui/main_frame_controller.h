@@ -12,6 +12,11 @@ class TMainFrameController : public TMainFrame {
  public:
   int OnStartStopClick(wxCommandEvent& event) override;
   int OnDetailsCheckBox(wxCommandEvent& event) override;
+  // A tick, every 1000 / FPS ms while a run exists (TRepaintTimer keeps the rate): one pass
+  // copies the run's array and markers into the snapshot and builds the plot's raster from it
+  // (RefreshArray, TPlotRaster::Build); a run that has ended is stopped with its final snapshot
+  // (StopSorting); both views are painted at once; and input is handled until the next tick is due
+  // (PumpMessagesOnce).
   int OnTick(wxTimerEvent& event) override;
   int OnClose(wxCloseEvent& event) override;
 

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,14 +48,15 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     bool Details;
     bool Running;
     bool FullScreen;
+    std::optional<uint32_t> Seed;  // of every run; none: the clock's
   } lines[] = {
-      {{}, 0, "10000", 0, false, false, false},
+      {{}, 0, "10000", 0, false, false, false, {}},
       {{"--algorithm", "Quicksort", "--count", "100000", "--order", "fast sortiert", "--seed",
         "7", "--start"},
-       11, "100000", 2, false, true, false},
+       11, "100000", 2, false, true, false, 7},
       {{"--algorithm", "Heapsort", "--count", " 500 ", "--order", "umgekehrt sortiert",
         "--details", "--fullscreen"},
-       12, "500", 3, true, false, true},
+       12, "500", 3, true, false, true, {}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(testing::PrintToString(line.Args));
@@ -70,6 +72,7 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     EXPECT_EQ(Frame->StartStopButton->GetLabel(), line.Running ? "&Stop" : "&Start");
     EXPECT_EQ(Frame->SettingsPanel->IsEnabled(), !line.Running);
     // What full screen looks like is the window manager's (end_to_end checks it under one).
+    EXPECT_EQ(TSorting::SeedOfEveryRun(), line.Seed);
     EXPECT_EQ(Frame->IsFullScreen(), line.FullScreen);
     if (!line.FullScreen) {
       EXPECT_EQ(Frame->GetSize(), windowed);
@@ -81,6 +84,7 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     Frame->ElementCountComboBox->ChangeValue("10000");
     Frame->OrderChoice->SetSelection(0);
     Frame->DetailsCheckBox->SetValue(false);
+    TSorting::SeedEveryRun(std::nullopt);
     ASSERT_TRUE(PumpUntil([&] { return Frame->GetSize() == windowed; }, 2s));
   }
 }
