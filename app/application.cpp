@@ -141,6 +141,6 @@ int RunTauschwerk(int argc, char** argv) {
   wxApp::SetInstance(new TApplication());
   wxEntry(argc, argv);
   // Back here only when OnInit returned false (help shown: status 0), or when wxWidgets could not
-  // start at all or rejected the command line (status 1).
+  // start at all, rejected the command line or the program refused one of its values (status 1).
   return !InitCalled || CommandLineRejected ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <span>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdline.h>
@@ -46,51 +47,58 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+// The message for a name that is not in the window's list of the given things.
+std::string NotListed(const char* option, const std::string& name, const char* things,
+                      std::span<const char* const> names) {
+  return std::string(option) + ": " + Quoted(name) + " steht nicht in der Liste der " + things +
+         ". M\u00f6glich sind " + Listed(names) + ".\n";
+}
+
 }  // namespace
 
 void DescribeStartOptions(wxCmdLineParser& parser) {
   auto text = [](const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
-  parser.AddLongOption("algorithm", text("den Algorithmus der Liste, wie er dort steht (Quicksort)"));
+  parser.AddLongOption("algorithm",
+                       text("den Algorithmus der Liste, wie er dort steht (etwa Quicksort)"));
   parser.AddLongOption("count", text("die Elementanzahl (0 bis 99999999)"));
   parser.AddLongOption("order", text("die Anordnung: " + Listed(OrderNames, " oder ")));
   parser.AddLongSwitch("details", text("\"Details\" ankreuzen"));
   parser.AddLongOption("seed", text("jeder Lauf zieht seine Elemente mit diesem Startwert "
-                                    "(0 bis 4294967295) statt mit der Uhrzeit"));
+                                    "(0 bis 4294967295) statt mit der Millisekundenuhr"));
   parser.AddLongSwitch("start", text("\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist"));
   parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
 }
 
 std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser& parser) {
+  // Every value in the order given, each checked; of an option given twice, the last one counts.
   TStartOptions options;
-  wxString value;
-  if (parser.Found("algorithm", &value)) {
-    options.Algorithm = PositionIn(AlgorithmNames, value.utf8_string());
-    if (!options.Algorithm)
-      return "--algorithm: " + Quoted(value.utf8_string()) +
-             " steht nicht in der Liste der Algorithmen. M\u00f6glich sind " +
-             Listed(AlgorithmNames) + ".\n";
+  for (const wxCmdLineArg& arg : parser.GetArguments()) {
+    const std::string name = arg.GetLongName().utf8_string();
+    if (arg.GetKind() == wxCMD_LINE_SWITCH) {
+      if (name == "details") options.Details = true;
+      if (name == "start") options.Start = true;
+      if (name == "fullscreen") options.FullScreen = true;
+      continue;
+    }
+    if (arg.GetKind() != wxCMD_LINE_OPTION) continue;
+    const std::string value = arg.GetStrVal().utf8_string();
+    if (name == "algorithm") {
+      options.Algorithm = PositionIn(AlgorithmNames, value);
+      if (!options.Algorithm) return NotListed("--algorithm", value, "Algorithmen", AlgorithmNames);
+    } else if (name == "count") {
+      TElementCount count = CheckElementCount(value);
+      if (count.Error) return "--count: " + *count.Error + "\n";
+      options.Count = count.Trimmed;
+    } else if (name == "order") {
+      options.Order = PositionIn(OrderNames, value);
+      if (!options.Order) return NotListed("--order", value, "Anordnungen", OrderNames);
+    } else if (name == "seed") {
+      options.Seed = SeedOf(value);
+      if (!options.Seed)
+        return "--seed: " + Quoted(value) +
+               " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis 4294967295.\n";
+    }
   }
-  if (parser.Found("count", &value)) {
-    TElementCount count = CheckElementCount(value.utf8_string());
-    if (count.Error) return "--count: " + *count.Error + "\n";
-    options.Count = count.Trimmed;
-  }
-  if (parser.Found("order", &value)) {
-    options.Order = PositionIn(OrderNames, value.utf8_string());
-    if (!options.Order)
-      return "--order: " + Quoted(value.utf8_string()) +
-             " steht nicht in der Liste der Anordnungen. M\u00f6glich sind " + Listed(OrderNames) +
-             ".\n";
-  }
-  if (parser.Found("seed", &value)) {
-    options.Seed = SeedOf(value.utf8_string());
-    if (!options.Seed)
-      return "--seed: " + Quoted(value.utf8_string()) +
-             " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis 4294967295.\n";
-  }
-  options.Details = parser.Found("details");
-  options.Start = parser.Found("start");
-  options.FullScreen = parser.Found("fullscreen");
   return options;
 }
 
@@ -101,6 +109,12 @@ void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
   if (options.Details) frame.DetailsCheckBox->SetValue(true);
   if (options.Seed) TSorting::SeedEveryRun(options.Seed);
   if (options.FullScreen) frame.SetFullScreen(true);
-  // Queued, so that the window is on the screen and its first events are handled first.
-  if (options.Start) frame.CallAfter([&frame] { frame.PressStartStop(); });
+  // Queued, so that the window is on the screen and its first events are handled first. The button
+  // takes the focus as from a click, so that Space stops the run as after one.
+  if (options.Start) {
+    frame.CallAfter([&frame] {
+      frame.StartStopButton->SetFocus();
+      frame.PressStartStop();
+    });
+  }
 }

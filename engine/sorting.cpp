@@ -66,8 +66,7 @@ std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, E
                                            wxFrame* frame, const TFillProgress& progress) {
   auto run = std::make_shared<TSorting>();
   // Every run reseeds, so two runs created in the same millisecond get the same values.
-  SeedRandom(static_cast<int32_t>(
-      EveryRunSeed.value_or(MillisecondsSinceBoot())));
+  SeedRandom(static_cast<int32_t>(EveryRunSeed.value_or(MillisecondsSinceBoot())));
   TIntArray a(static_cast<size_t>(std::max(n, 0)));
   if (!FillElements(a, order, progress)) return nullptr;
   run->Algorithm_ = name;

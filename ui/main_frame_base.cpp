@@ -73,11 +73,8 @@ int TMainFrameBase::OnInit() {
 
   SettingsPanel = new wxPanel(FramePanel, -1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   auto* settingsRow = new wxBoxSizer(wxHORIZONTAL);
-  wxArrayString algorithms;
-  for (const char* name : AlgorithmNames)
-    algorithms.Add(name);
   AlgorithmChoice =
-      new wxChoice(SettingsPanel, -1, wxDefaultPosition, wxDefaultSize, algorithms, 0);
+      new wxChoice(SettingsPanel, -1, wxDefaultPosition, wxDefaultSize, Items(AlgorithmNames), 0);
   AlgorithmChoice->SetSelection(0);
   settingsRow->Add(AlgorithmChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   AddSpacer(settingsRow);
@@ -98,9 +95,8 @@ int TMainFrameBase::OnInit() {
                                  wxALIGN_RIGHT);
   StaticText2->Wrap(-1);
   settingsRow->Add(StaticText2, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxLEFT, 5);
-  OrderChoice = new wxChoice(
-      SettingsPanel, -1, wxDefaultPosition, wxDefaultSize,
-      Items(OrderNames), 0);
+  OrderChoice =
+      new wxChoice(SettingsPanel, -1, wxDefaultPosition, wxDefaultSize, Items(OrderNames), 0);
   OrderChoice->SetSelection(0);
   settingsRow->Add(OrderChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   SettingsPanel->SetSizer(settingsRow);
@@ -242,6 +238,6 @@ void TMainFrameBase::SetFullScreen(bool full) {
     ShowFullScreen(false);
     // The window manager may restore the window at the size it first saw, which is its minimum
     // size when the window went full screen as it opened.
-    SetClientSize(Windowed_);
+    if (Windowed_) SetClientSize(*Windowed_);
   }
 }

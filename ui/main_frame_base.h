@@ -3,6 +3,8 @@
 
 #include <wx/frame.h>
 
+#include <optional>
+
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -56,7 +58,7 @@ class TMainFrameBase : public wxFrame {
   static void OnStartStopClick_(wxCommandEvent& event);
   void OnCharHook_(wxKeyEvent& event);
 
-  wxSize Windowed_;  // the inside's size before full screen
+  std::optional<wxSize> Windowed_;  // the inside's size before full screen, once there was one
 };
 
 // The algorithm names of the list, in order; the last one, "AVLSort", has no algorithm.

@@ -45,16 +45,31 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
       {.Args = {}},
       {.Args = {"--algorithm", "Quicksort", "--count", "100000", "--order", "fast sortiert",
                 "--seed", "7", "--start"},
-       .Algorithm = 11, .Count = "100000", .Order = 2, .Seed = 7, .Start = true},
+       .Algorithm = 11,
+       .Count = "100000",
+       .Order = 2,
+       .Seed = 7,
+       .Start = true},
       {.Args = {"--algorithm=AVLSort", "--count= 50 ", "--order=umgekehrt sortiert", "--details",
                 "--fullscreen"},
-       .Algorithm = 13, .Count = "50", .Order = 3, .Details = true, .FullScreen = true},
+       .Algorithm = 13,
+       .Count = "50",
+       .Order = 3,
+       .Details = true,
+       .FullScreen = true},
       {.Args = {"--algorithm", "Bozosort", "--order", "zuf\u00e4llig", "--count", "99999999"},
-       .Algorithm = 0, .Count = "99999999", .Order = 0},
+       .Algorithm = 0,
+       .Count = "99999999",
+       .Order = 0},
       // The empty field is accepted: no elements.
       {.Args = {"--count", ""}, .Count = ""},
       {.Args = {"--seed", "0"}, .Seed = 0},
       {.Args = {"--seed", "4294967295"}, .Seed = 4294967295u},
+      // Of an option given twice, the last one counts.
+      {.Args = {"--algorithm", "Heapsort", "--seed", "1", "--algorithm", "Quicksort", "--seed",
+                "2"},
+       .Algorithm = 11,
+       .Seed = 2},
   };
   for (const TAccepted& line : lines) {
     const std::string text = testing::PrintToString(line.Args);
@@ -78,8 +93,9 @@ TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
       "\"Shellsort\", \"Quicksort\", \"Heapsort\" und \"AVLSort\".\n";
   const std::string orders =
       "\"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" und \"umgekehrt sortiert\".\n";
-  const std::string seeds = " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis "
-                            "4294967295.\n";
+  const std::string seeds =
+      " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis "
+      "4294967295.\n";
   const struct {
     std::vector<std::string> Args;
     std::string Message;
@@ -102,10 +118,10 @@ TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
       {{"--seed", "+7"}, "--seed: \"+7\"" + seeds},
       {{"--seed", "7 "}, "--seed: \"7 \"" + seeds},
       {{"--seed", ""}, "--seed: \"\"" + seeds},
-      // The first value that cannot be used is the one told.
+      // Every value is checked, in the order given: the first that cannot be used is told.
       {{"--order", "x", "--algorithm", "y"},
-       "--algorithm: \"y\" steht nicht in der Liste der Algorithmen. M\u00f6glich sind " +
-           algorithms},
+       "--order: \"x\" steht nicht in der Liste der Anordnungen. M\u00f6glich sind " + orders},
+      {{"--seed", "abc", "--seed", "5"}, "--seed: \"abc\"" + seeds},
   };
   for (const auto& line : lines) {
     const auto read = ReadCommandLine(line.Args);

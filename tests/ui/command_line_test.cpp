@@ -51,12 +51,24 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     std::optional<uint32_t> Seed;  // of every run; none: the clock's
   } lines[] = {
       {{}, 0, "10000", 0, false, false, false, {}},
-      {{"--algorithm", "Quicksort", "--count", "100000", "--order", "fast sortiert", "--seed",
-        "7", "--start"},
-       11, "100000", 2, false, true, false, 7},
-      {{"--algorithm", "Heapsort", "--count", " 500 ", "--order", "umgekehrt sortiert",
-        "--details", "--fullscreen"},
-       12, "500", 3, true, false, true, {}},
+      {{"--algorithm", "Quicksort", "--count", "100000", "--order", "fast sortiert", "--seed", "7",
+        "--start"},
+       11,
+       "100000",
+       2,
+       false,
+       true,
+       false,
+       7},
+      {{"--algorithm", "Heapsort", "--count", " 500 ", "--order", "umgekehrt sortiert", "--details",
+        "--fullscreen"},
+       12,
+       "500",
+       3,
+       true,
+       false,
+       true,
+       {}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(testing::PrintToString(line.Args));
@@ -71,6 +83,9 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     EXPECT_EQ(Running(), line.Running);
     EXPECT_EQ(Frame->StartStopButton->GetLabel(), line.Running ? "&Stop" : "&Start");
     EXPECT_EQ(Frame->SettingsPanel->IsEnabled(), !line.Running);
+    if (line.Running) {  // as after a click: Space stops the run
+      EXPECT_EQ(wxWindow::FindFocus(), Frame->StartStopButton);
+    }
     // What full screen looks like is the window manager's (end_to_end checks it under one).
     EXPECT_EQ(TSorting::SeedOfEveryRun(), line.Seed);
     EXPECT_EQ(Frame->IsFullScreen(), line.FullScreen);
