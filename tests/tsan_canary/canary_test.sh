@@ -6,21 +6,8 @@
 # CanaryShared.
 # Run by ctest under xvfb-run.
 # Usage: canary_test.sh CANARY REPORT-FILE
-set -uo pipefail
-canary=$1
-report=$2
-
-fail() {
-  echo "FAILED: $*" >&2
-  [ -s "$report" ] && cat "$report" >&2
-  exit 1
-}
-
-: >"$report"
-case ${TSAN_OPTIONS-} in
-  *suppressions=*) ;;
-  *) fail "TSAN_OPTIONS names no suppressions file; run it as ctest --preset tsan does" ;;
-esac
+OPTIONS_VARIABLE=TSAN_OPTIONS
+source "$(dirname "$0")/../support/canary.sh"
 
 status=0
 "$canary" 2>"$report" || status=$?
