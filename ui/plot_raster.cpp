@@ -158,14 +158,19 @@ bool AnyOutside(const int32_t* v, const TRunLanes& run) {
   return AnySignSet(signs);
 }
 
-// Where a pass reads the array: Upto(end) gives the values, up to end at least; AnyOutside(i, run)
-// whether any of the Block values at i lies outside the run of marked rows. The snapshot, which
-// nobody writes meanwhile: as it stands.
+// Where a pass reads the array: Upto(end) gives the values, up to end at least; SkipInside(i, end,
+// run), for i and end Block values apart or a multiple of that, the first block from i on with a
+// value outside the run of marked rows, or end when there is none. The snapshot, which nobody
+// writes meanwhile: as it stands.
 class TSnapshotValues {
  public:
   explicit TSnapshotValues(const int32_t* a) : A_(a) {}
   const int32_t* Upto(int64_t /*end*/) { return A_; }
-  bool AnyOutside(int64_t i, const TRunLanes& run) { return ::AnyOutside(A_ + i, run); }
+  int64_t SkipInside(int64_t i, int64_t end, const TRunLanes& run) {
+    for (; i < end; i += Block)
+      if (::AnyOutside(A_ + i, run)) return i;
+    return end;
+  }
 
  private:
   const int32_t* A_;
@@ -175,8 +180,10 @@ class TSnapshotValues {
 // and stored into the copy four at a time, from which the pass reads it. A block that the pass
 // checks as it is copied is checked in registers before it is stored: read back from memory, the
 // values would wait for their stores, and one store for four elements keeps the stores from piling
-// up. (A pass over a hundred million random elements takes about 1.15 times a plain copy of them
-// on both cores, from 2.3 times with a store and a check per element.)
+// up. Blocks whose values all lie within the run are copied and checked in one loop that keeps
+// everything in registers, until the first block that needs a look-up. (A pass over a hundred
+// million random elements takes about 0.85 times what it took with a call per block, and about
+// 1.2 to 1.4 times a plain copy of them on both cores.)
 class TLiveValues {
  public:
   TLiveValues(const TWord* live, int32_t* copy, int64_t begin, int64_t end)
@@ -195,21 +202,31 @@ class TLiveValues {
     return copy;
   }
 
-  bool AnyOutside(int64_t i, const TRunLanes& run) {
-    if (i != Copied_) return ::AnyOutside(Upto(i + Block) + i, run);
-    // In locals: the compiler takes an atomic load for one that may change the members.
-    const TWord* const live = Live_ + i;
-    int32_t* const copy = Copy_ + i;
-    const TRunLanes lanes = run;
-    TLanes signs{};
-#pragma GCC unroll 4
-    for (int lane = 0; lane < Block; lane += 4) {
-      const TLanes v = Load(live + lane);
-      Store(copy + lane, v);
-      signs |= lanes.Outside(v);
+  int64_t SkipInside(int64_t i, int64_t end, const TRunLanes& run) {
+    if (i != Copied_) {
+      for (; i < end; i += Block)
+        if (::AnyOutside(Upto(i + Block) + i, run)) return i;
+      return end;
     }
-    Copied_ = i + Block;
-    return AnySignSet(signs);
+    // In locals: the compiler takes an atomic load for one that may change the members.
+    const TWord* const live = Live_;
+    int32_t* const copy = Copy_;
+    const TRunLanes lanes = run;
+    for (; i < end; i += Block) {
+      TLanes signs{};
+#pragma GCC unroll 4
+      for (int lane = 0; lane < Block; lane += 4) {
+        const TLanes v = Load(live + i + lane);
+        Store(copy + i + lane, v);
+        signs |= lanes.Outside(v);
+      }
+      if (AnySignSet(signs)) {
+        Copied_ = i + Block;
+        return i;
+      }
+    }
+    Copied_ = end;
+    return end;
   }
 
  private:
@@ -301,12 +318,12 @@ class TPlotRaster::TPass {
       width = RunWidth_;
       run = TRunLanes(first, width);
     };
-    for (; i + Block <= end; i += Block) {
-      if (!values.AnyOutside(i, run)) [[likely]]
-        continue;
+    const int64_t blocksEnd = i + (end - i) / Block * Block;
+    while ((i = values.SkipInside(i, blocksEnd, run)) < blocksEnd) {
       const int32_t* v = values.Upto(i + Block) + i;
       for (int j = 0; j < Block; ++j)
         skipOrLookUp(v[j]);
+      i += Block;
     }
     for (; i < end; ++i)
       skipOrLookUp(values.Upto(i + 1)[i]);
