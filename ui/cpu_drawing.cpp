@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#define GL_GLEXT_PROTOTYPES  // glWindowPos2i, of OpenGL 1.4
 #include "ui/cpu_drawing.h"
 
 #include <wx/glcanvas.h>
@@ -10,6 +9,9 @@
 #include <bit>
 
 #include "ui/plot_raster.h"
+
+// Last: Xlib defines names (None, Status, Bool) that other headers use.
+#include <GL/glx.h>
 
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -158,16 +160,52 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
   }
 }
 
+TCpuDrawing::~TCpuDrawing() {
+  if (Texture_ != 0 && glXGetCurrentContext() == TextureContext_) glDeleteTextures(1, &Texture_);
+}
+
+void TCpuDrawing::DrawImage() {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (Texture_ == 0 || glXGetCurrentContext() != TextureContext_) {
+    glGenTextures(1, &Texture_);
+    TextureContext_ = glXGetCurrentContext();
+    TextureW_ = 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, Texture_);
+  if (TextureW_ != W_ || TextureH_ != H_) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W_, H_, 0, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
+    TextureW_ = W_;
+    TextureH_ = H_;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
+  }
+  // Texel for pixel, in the pixel units of the canvas (rows from the top); the image's first row
+  // is the bottom one.
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);
+  glTexCoord2i(0, 1);
+  glVertex2i(0, 0);
+  glTexCoord2i(1, 1);
+  glVertex2i(W_, 0);
+  glTexCoord2i(1, 0);
+  glVertex2i(W_, H_);
+  glTexCoord2i(0, 0);
+  glVertex2i(0, H_);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void TCpuDrawing::Present() {
   SelectPixelUnits(W_, H_);
   if (Imaged_) {
-    glPixelZoom(1, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // The image's first row is the bottom one. A window position is never clipped, where a raster
-    // position on the canvas's edge may be, which would drop the whole image.
-    glWindowPos2i(0, 0);
-    if (W_ > 0 && H_ > 0) glDrawPixels(W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
+    if (W_ > 0 && H_ > 0) DrawImage();
   } else {
     auto clearTo = [](uint32_t colour) {
       glClearColor(Channel(static_cast<int>(colour >> 16 & 255)),

@@ -7,17 +7,23 @@
 
 #include "ui/drawing.h"
 
-// Drawing into an image in memory, presented with one glDrawPixels into the canvas's current
-// context. For the plot, where a million elements make hundreds of thousands of squares: one GL
-// quad each costs about 100 ms under Mesa's software rasteriser, this about 5. Rectangles cover
-// exactly the pixels whose centres they contain, as OpenGL's do.
+// Drawing into an image in memory, presented as one texture, texel for pixel, in the canvas's
+// current context. For the plot, where a million elements make hundreds of thousands of squares:
+// one GL quad each costs about 100 ms under Mesa's software rasteriser, this about 5. Rectangles
+// cover exactly the pixels whose centres they contain, as OpenGL's do.
+//
+// The texture is made once per canvas size and then overwritten: glDrawPixels of the same image,
+// which makes a texture of its own at every call, took either 0.4 or about 6 ms under Mesa's
+// software rasteriser, frame by frame, and the slow ones put the frame 6 ms behind the ticks.
 //
 // A picture of a few rectangles on the background (a plot of millions of random elements is one
 // dark rectangle) is kept as the list of them and presented as OpenGL clears of those rectangles,
-// without an image: the glDrawPixels of a whole canvas alone costs about 1.5 ms there.
+// without an image: presenting a whole canvas's image costs about 1 ms there.
 class TCpuDrawing final : public TDrawing {
  public:
   explicit TCpuDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
+  // Deletes the texture if its context is current; else the texture goes with the context.
+  ~TCpuDrawing() override;
 
   void SelectCanvas(int w, int h) override;
   void SetClearColour(int r, int g, int b) override { ClearColour_ = Pack(r, g, b); }
@@ -48,12 +54,14 @@ class TCpuDrawing final : public TDrawing {
     return t + (static_cast<float>(t) < v ? 1 : 0);
   }
   // A pixel as the bytes B, G, R, A in memory: the layout of the window's own pixels, which
-  // glDrawPixels then copies without converting them.
+  // the texture then takes without converting them.
   static uint32_t Pack(int r, int g, int b);
-  // Rows are kept bottom-up, as glDrawPixels takes them.
+  // Rows are kept bottom-up, as OpenGL counts them.
   uint32_t* Row(int y) { return Pixels_.data() + static_cast<size_t>(H_ - 1 - y) * W_; }
 
   void Fill(const TRect& rect);
+  // The image into the texture, and the texture onto the whole canvas.
+  void DrawImage();
   // From rectangles to the image: the background and the rectangles drawn into it.
   void ToImage();
 
@@ -65,6 +73,10 @@ class TCpuDrawing final : public TDrawing {
   bool Imaged_ = false;       // the picture is in Pixels_
   std::vector<uint32_t> Pixels_;
   std::vector<uint64_t> Covered_;  // per column, the rows that squares cover, a bit each
+  unsigned Texture_ = 0;            // the image's texture, in TextureContext_
+  const void* TextureContext_ = nullptr;
+  int TextureW_ = 0;                 // its size; 0 before it has one
+  int TextureH_ = 0;
   uint32_t ClearColour_ = 0;
   uint32_t Colour_ = 0;
 };
