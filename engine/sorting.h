@@ -62,10 +62,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   static constexpr int32_t FillChunk = 1 << 16;
 
   // Seeds the random service from the millisecond clock, or with the seed of every run when one is
-  // set, and makes the n elements (n >= 0), all
-  // within 0..n-1, in the given order; the markers start at -1. Nothing is started. Throws
-  // std::bad_alloc when the array cannot be allocated. Returns null, making no run, when progress
-  // stops the filling.
+  // set, and makes the n elements (n >= 0), all within 0..n-1, in the given order; the markers
+  // start at -1. Nothing is started. Throws std::bad_alloc when the array cannot be allocated.
+  // Returns null, making no run, when progress stops the filling.
   static std::shared_ptr<TSorting> Create(const std::string& name, int32_t n, EOrders order,
                                           wxFrame* frame, const TFillProgress& progress = {});
   // From now on every run is seeded with seed instead of the clock, so that the same count and
