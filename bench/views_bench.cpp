@@ -16,13 +16,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "allocation_hook.h"  // counts allocations: a tick allocates nothing
 #include "engine/random.h"
 #include "engine/sorting.h"
 #include "timings.h"
@@ -30,23 +29,6 @@
 #include "ui/main_frame_controller.h"
 #include "ui/message_pump.h"
 #include "ui/panel_canvas.h"
-
-// Allocations by the program's own code, counted to show that a tick allocates nothing.
-std::atomic<size_t> Allocations{0};
-std::atomic<size_t> AllocatedBytes{0};
-
-void* operator new(size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -131,14 +113,14 @@ void BM_Tick(benchmark::State& state) {
   Window->RefreshArray(a, 0, n - 1);
   PaintCanvasNow(Window->PaintPanelCanvas);
   TTimings timings;
-  const size_t allocations = Allocations.load();
-  const size_t bytes = AllocatedBytes.load();
+  const size_t allocations = AllocationsMade();
+  const size_t bytes = BytesAllocated();
   size_t copyAllocations = 0;
   for (auto _ : state) {
     timings.Time([&] {
-      const size_t before = Allocations.load();
+      const size_t before = AllocationsMade();
       Window->RefreshArray(a, 0, n - 1);
-      copyAllocations += Allocations.load() - before;
+      copyAllocations += AllocationsMade() - before;
       Window->RepaintPanels_();
       Window->PaintPanelCanvas->Update();
       Window->ArrowPanelCanvas->Update();
@@ -147,10 +129,10 @@ void BM_Tick(benchmark::State& state) {
   }
   timings.Report(state);
   state.counters["copy_news"] = static_cast<double>(copyAllocations);
-  state.counters["news_per_tick"] = static_cast<double>(Allocations.load() - allocations) /
+  state.counters["news_per_tick"] = static_cast<double>(AllocationsMade() - allocations) /
                                     static_cast<double>(state.iterations());
   state.counters["bytes_per_tick"] =
-      static_cast<double>(AllocatedBytes.load() - bytes) / static_cast<double>(state.iterations());
+      static_cast<double>(BytesAllocated() - bytes) / static_cast<double>(state.iterations());
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
 }

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "engine/platform.h"
@@ -39,18 +40,21 @@ struct THelper {
   }
 };
 
-// The helper lives as long as the process; its thread ends with it.
+// The helper lives as long as the process; its thread ends with it. Made at the first call that
+// can have it: without memory or a thread for it, the call runs both halves itself and a later one
+// tries again. (Read and written by the one caller of the moment.)
 THelper* Helper() {
-  static THelper* const helper = []() -> THelper* {
-    auto made = std::make_unique<THelper>();
-    try {
-      made->Thread = TThread::Create(&THelper::Serve, made.get());
-    } catch (const std::system_error&) {
-      return nullptr;
-    }
-    return made.release();
-  }();
-  return helper;
+  static std::atomic<THelper*> made{nullptr};
+  if (THelper* helper = made.load(std::memory_order_acquire)) return helper;
+  try {
+    auto helper = std::make_unique<THelper>();
+    helper->Thread = TThread::Create(&THelper::Serve, helper.get());
+    made.store(helper.get(), std::memory_order_release);
+    return helper.release();
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return nullptr;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 // Runs part(0) on the calling thread and part(1) on the helper, and returns when both have
 // returned; whatever part(1) wrote is then visible to the caller, and what part(0) threw reaches
 // the caller once part(1) has returned. part(1) must not throw. Runs both halves on the caller
-// when there is no helper (no thread could be made) and when called from within a part, on either
-// thread. One caller at a time: the helper serves one call (debug builds assert it).
-// (A function and its context rather than a std::function, which can allocate: a tick allocates
-// nothing.)
+// when there is no helper (no thread, or no memory for one, could be had) and when called from
+// within a part, on either thread. One caller at a time: the helper serves one call (debug builds
+// assert it). (A function and its context rather than a std::function, which can allocate: a tick
+// allocates nothing.)
 void RunOnTwoCores(void (*part)(void* context, int part), void* context);
 
 template <class TPart>

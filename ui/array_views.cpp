@@ -3,18 +3,30 @@
 
 #include "ui/border_size.h"
 
-void DrawPlot(TDrawing& drawing, const TPlotRaster& raster) {
-  const int h = raster.H();
-  drawing.SelectCanvas(raster.W(), h);
+namespace {
+
+void BeginPlot(TDrawing& drawing, int w, int h) {
+  drawing.SelectCanvas(w, h);
   drawing.SetOrigin(BORDERSIZE, static_cast<float>(h - BORDERSIZE));
   drawing.SetClearColour(240, 240, 240);
   drawing.Clear();
   drawing.SetColour(50, 50, 50);
+}
+
+}  // namespace
+
+void DrawPlot(TDrawing& drawing, const TPlotRaster& raster) {
+  BeginPlot(drawing, raster.W(), raster.H());
   drawing.FillCentredSquares(raster);
   drawing.Present();
 }
 
-void DrawMarkers(TDrawing& drawing, int w, int h, size_t n, int32_t l, int32_t r) {
+void DrawEmptyPlot(TDrawing& drawing, int w, int h) {
+  BeginPlot(drawing, w, h);
+  drawing.Present();
+}
+
+void DrawMarkers(TPolygonDrawing& drawing, int w, int h, size_t n, int32_t l, int32_t r) {
   drawing.SelectCanvas(w, h);
   drawing.SetOrigin(BORDERSIZE, 0);
   drawing.SetClearColour(240, 240, 240);

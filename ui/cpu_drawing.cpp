@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#define GL_GLEXT_PROTOTYPES  // glWindowPos2i, of OpenGL 1.4
 #include "ui/cpu_drawing.h"
 
 #include <wx/glcanvas.h>
@@ -7,11 +8,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "ui/plot_raster.h"
-
-// Last: Xlib defines names (None, Status, Bool) that other headers use.
-#include <GL/glx.h>
 
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -57,34 +56,8 @@ void TCpuDrawing::ToImage() {
   Imaged_ = true;
 }
 
-void TCpuDrawing::FillPolygon(std::span<const TPoint> points) {
-  if (points.size() < 3) return;
-  ToImage();
-  std::vector<float> crossings;
-  for (int row = 0; row < H_; ++row) {
-    const float cy = static_cast<float>(row) + 0.5f;
-    crossings.clear();
-    for (size_t i = 0; i < points.size(); ++i) {
-      const TPoint a{Ox_ + points[i].X, Oy_ + points[i].Y};
-      const TPoint& next = points[(i + 1) % points.size()];
-      const TPoint b{Ox_ + next.X, Oy_ + next.Y};
-      if ((a.Y <= cy) != (b.Y <= cy))
-        crossings.push_back(a.X + (cy - a.Y) / (b.Y - a.Y) * (b.X - a.X));
-    }
-    std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      const int from = std::max(FirstCentreFrom(crossings[i]), 0);
-      const int to = std::min(FirstCentreFrom(crossings[i + 1]), W_);
-      if (from < to) std::fill(Row(row) + from, Row(row) + to, Colour_);
-    }
-  }
-}
-
 void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
-  if (raster.W() != W_ || raster.H() != H_) {
-    TDrawing::FillCentredSquares(raster);
-    return;
-  }
+  assert(raster.W() == W_ && raster.H() == H_);  // DrawPlot selects the raster's canvas
   const size_t words = raster.Words();
   const auto w = static_cast<size_t>(W_);
   // Row H_ and beyond lie outside the canvas; a square may reach one row past its centre.
@@ -161,45 +134,105 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
 }
 
 TCpuDrawing::~TCpuDrawing() {
-  if (Texture_ != 0 && glXGetCurrentContext() == TextureContext_) glDeleteTextures(1, &Texture_);
+  DeleteTextures();
+}
+
+void TCpuDrawing::DeleteTextures() {
+  if (TextureContext_ == Context_ && Context_ != 0) {
+    for (const TTile& tile : Tiles_)
+      glDeleteTextures(1, &tile.Texture);
+  }
+  Tiles_.clear();  // else they belong to another context and go with it
+  TextureW_ = 0;
+  TextureH_ = 0;
+}
+
+bool TCpuDrawing::HaveTextures() {
+  if (Context_ == 0) return false;
+  if (!Tiles_.empty() && TextureContext_ == Context_ && TextureW_ == W_ && TextureH_ == H_)
+    return true;
+  DeleteTextures();
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  const int side = std::min(static_cast<int>(most), MostTextureSize_);
+  if (side <= 0) return false;
+  const int across = (W_ + side - 1) / side;
+  const int down = (H_ + side - 1) / side;
+  Tiles_.reserve(static_cast<size_t>(across) * static_cast<size_t>(down));
+  TextureContext_ = Context_;
+  // What went wrong before is not the textures' doing.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  for (int y = 0; y < H_; y += side) {
+    for (int x = 0; x < W_; x += side) {
+      TTile tile{0, x, y, std::min(side, W_ - x), std::min(side, H_ - y)};
+      glGenTextures(1, &tile.Texture);
+      Tiles_.push_back(tile);
+      glBindTexture(GL_TEXTURE_2D, tile.Texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.W, tile.H, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   nullptr);
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) {  // no memory for them, say
+    DeleteTextures();
+    return false;
+  }
+  TextureW_ = W_;
+  TextureH_ = H_;
+  return true;
+}
+
+bool TCpuDrawing::DrawTextures() {
+  // Each tile's texels from its part of the image, whose first row is the bottom one.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, W_);
+  for (const TTile& tile : Tiles_) {
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.X);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, tile.Y);
+    glBindTexture(GL_TEXTURE_2D, tile.Texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.W, tile.H, GL_BGRA, GL_UNSIGNED_BYTE,
+                    Pixels_.data());
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  const bool uploaded = glGetError() == GL_NO_ERROR;
+  // Texel for pixel, in the pixel units of the canvas (rows from the top).
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  for (const TTile& tile : Tiles_) {
+    const int top = H_ - tile.Y - tile.H;
+    const int bottom = H_ - tile.Y;
+    glBindTexture(GL_TEXTURE_2D, tile.Texture);
+    glBegin(GL_QUADS);
+    glTexCoord2i(0, 1);
+    glVertex2i(tile.X, top);
+    glTexCoord2i(1, 1);
+    glVertex2i(tile.X + tile.W, top);
+    glTexCoord2i(1, 0);
+    glVertex2i(tile.X + tile.W, bottom);
+    glTexCoord2i(0, 0);
+    glVertex2i(tile.X, bottom);
+    glEnd();
+  }
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return uploaded;
 }
 
 void TCpuDrawing::DrawImage() {
+  if (HaveTextures() && DrawTextures()) return;
+  DeleteTextures();  // made anew at the next image
+  // The image's first row is the bottom one. A window position is never clipped, where a raster
+  // position on the canvas's edge may be, which would drop the whole image.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (Texture_ == 0 || glXGetCurrentContext() != TextureContext_) {
-    glGenTextures(1, &Texture_);
-    TextureContext_ = glXGetCurrentContext();
-    TextureW_ = 0;
-  }
-  glBindTexture(GL_TEXTURE_2D, Texture_);
-  if (TextureW_ != W_ || TextureH_ != H_) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W_, H_, 0, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
-    TextureW_ = W_;
-    TextureH_ = H_;
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
-  }
-  // Texel for pixel, in the pixel units of the canvas (rows from the top); the image's first row
-  // is the bottom one.
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBegin(GL_QUADS);
-  glTexCoord2i(0, 1);
-  glVertex2i(0, 0);
-  glTexCoord2i(1, 1);
-  glVertex2i(W_, 0);
-  glTexCoord2i(1, 0);
-  glVertex2i(W_, H_);
-  glTexCoord2i(0, 0);
-  glVertex2i(0, H_);
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glWindowPos2i(0, 0);
+  glDrawPixels(W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
 }
 
 void TCpuDrawing::Present() {

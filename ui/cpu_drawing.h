@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,10 @@
 //
 // The texture is made once per canvas size and then overwritten: glDrawPixels of the same image,
 // which makes a texture of its own at every call, took either 0.4 or about 6 ms under Mesa's
-// software rasteriser, frame by frame, and the slow ones put the frame 6 ms behind the ticks.
+// software rasteriser, frame by frame, and the slow ones put the frame 6 ms behind the ticks. A
+// canvas wider or higher than the largest texture the driver allows (4096 on older ones: a full
+// screen on a 4K or multi-monitor desktop) takes a tile of textures; where the driver gives no
+// texture at all, the image is drawn with glDrawPixels.
 //
 // A picture of a few rectangles on the background (a plot of millions of random elements is one
 // dark rectangle) is kept as the list of them and presented as OpenGL clears of those rectangles,
@@ -22,7 +26,7 @@
 class TCpuDrawing final : public TDrawing {
  public:
   explicit TCpuDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
-  // Deletes the texture if its context is current; else the texture goes with the context.
+  // Deletes the textures if their context is current; else they go with the context.
   ~TCpuDrawing() override;
 
   void SelectCanvas(int w, int h) override;
@@ -30,12 +34,14 @@ class TCpuDrawing final : public TDrawing {
   void Clear() override;
   void SetColour(int r, int g, int b) override { Colour_ = Pack(r, g, b); }
   void FillRectangle(float x, float y, float width, float height) override;
-  // Fills the pixels whose centres lie inside the polygon (even-odd rule); the marker arrows come
-  // out as OpenGL draws them. (The strip itself draws with OpenGL: two triangles cost nothing.)
-  void FillPolygon(std::span<const TPoint> points) override;
   // The squares of a raster of this canvas's size as one dilation of its centres.
   void FillCentredSquares(const TPlotRaster& raster) override;
   void Present() override;
+  void UseContext(uint64_t context) override { Context_ = context; }
+
+  // Textures no wider or higher than this, below what OpenGL allows: a test's way to the tiles
+  // and, at 0, to the image drawn without a texture.
+  void LimitTextureSize(int most) { MostTextureSize_ = most; }
 
  private:
   // Pixels left + column, top + row for column < width, row < height; clipped to the canvas.
@@ -60,8 +66,14 @@ class TCpuDrawing final : public TDrawing {
   uint32_t* Row(int y) { return Pixels_.data() + static_cast<size_t>(H_ - 1 - y) * W_; }
 
   void Fill(const TRect& rect);
-  // The image into the texture, and the texture onto the whole canvas.
+  // The image onto the whole canvas: through its textures, or without when there are none.
   void DrawImage();
+  // Whether the textures for an image of the canvas's size are there in the current context, made
+  // now if need be.
+  bool HaveTextures();
+  // The image into its textures, and them onto the canvas; false when an upload failed.
+  bool DrawTextures();
+  void DeleteTextures();
   // From rectangles to the image: the background and the rectangles drawn into it.
   void ToImage();
 
@@ -73,10 +85,17 @@ class TCpuDrawing final : public TDrawing {
   bool Imaged_ = false;       // the picture is in Pixels_
   std::vector<uint32_t> Pixels_;
   std::vector<uint64_t> Covered_;  // per column, the rows that squares cover, a bit each
-  unsigned Texture_ = 0;            // the image's texture, in TextureContext_
-  const void* TextureContext_ = nullptr;
-  int TextureW_ = 0;                 // its size; 0 before it has one
+  // A texture for the pixels X .. X + W - 1 of the rows Y .. Y + H - 1 (counted from the bottom).
+  struct TTile {
+    unsigned Texture;
+    int X, Y, W, H;
+  };
+  std::vector<TTile> Tiles_;  // covering a TextureW_ x TextureH_ image, in TextureContext_
+  uint64_t Context_ = 0;      // the context current while the layer draws; 0: none told
+  uint64_t TextureContext_ = 0;
+  int TextureW_ = 0;
   int TextureH_ = 0;
+  int MostTextureSize_ = INT_MAX;
   uint32_t ClearColour_ = 0;
   uint32_t Colour_ = 0;
 };

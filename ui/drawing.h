@@ -29,11 +29,15 @@ class TDrawing {
   virtual void SetColour(int r, int g, int b) = 0;
   // The rectangle with corners (x, y) and (x + width, y + height), after the origin.
   virtual void FillRectangle(float x, float y, float width, float height) = 0;
-  virtual void FillPolygon(std::span<const TPoint> points) = 0;
   // A 3 x 3 rectangle around every centre pixel of the raster, whatever the origin: by default one
   // FillRectangle each; a layer may do it faster with the same pixels.
   virtual void FillCentredSquares(const TPlotRaster& raster);
   virtual void Present() = 0;
+
+  // Says which OpenGL context is current from now on: a number that no other context of the
+  // process ever has, 0 for none. What a layer makes in OpenGL belongs to the context it was made
+  // in; a layer destroyed while that context is current deletes it, else it goes with the context.
+  virtual void UseContext(uint64_t /*context*/) {}
 
  protected:
   static float Channel(int value) {
@@ -48,9 +52,15 @@ class TDrawing {
 // downward, nothing but opaque colour.
 void SelectPixelUnits(int w, int h);
 
+// A layer that fills polygons too: the marker strip's arrows.
+class TPolygonDrawing : public TDrawing {
+ public:
+  virtual void FillPolygon(std::span<const TPoint> points) = 0;
+};
+
 // Drawing with OpenGL's fixed-function pipeline into the canvas's current context: one quad per
 // rectangle, one polygon per polygon.
-class TGlDrawing : public TDrawing {
+class TGlDrawing : public TPolygonDrawing {
  public:
   explicit TGlDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}
 

@@ -21,7 +21,8 @@ TMainFrame::~TMainFrame() {
 
 int TMainFrame::OnInit() {
   TMainFrameBase::OnInit();
-  RepaintTimer_ = std::make_unique<TRepaintTimer>(this);
+  RepaintTimer_ =
+      std::make_unique<TRepaintTimer>(this, std::chrono::milliseconds(1000 / TSorting::FPS));
   Bind(wxEVT_TIMER, &TMainFrame::OnTick_);
 
   static const int PlotAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
@@ -55,7 +56,15 @@ bool TMainFrame::RefreshArray(const TIntArray& a, int32_t l, int32_t r) {
   }
   // One pass over the live array, element by element, each a whole 32-bit word.
   const wxSize plot = PaintPanelCanvas != nullptr ? PaintPanelCanvas->PixelSize() : wxSize(0, 0);
-  Raster_.Build(a.data(), A_.data(), A_.size(), plot.x, plot.y);
+  try {
+    Raster_.Build(a.data(), A_.data(), A_.size(), plot.x, plot.y);
+  } catch (const std::bad_alloc&) {
+    // The raster's tables go before the pass: the copy is not made, and would otherwise show the
+    // last tick's array, or nothing of it when the length changed.
+    for (size_t i = 0; i < A_.size(); ++i)
+      A_[i] = a[i].load();
+    return false;
+  }
   return true;
 }
 
@@ -65,7 +74,23 @@ const TPlotRaster& TMainFrame::PlotRaster(int w, int h) {
 }
 
 void TMainFrame::OnTick_(wxTimerEvent& event) {
-  if (auto* frame = dynamic_cast<TMainFrame*>(event.GetTimer().GetOwner())) frame->OnTick(event);
+  auto* frame = dynamic_cast<TMainFrame*>(event.GetTimer().GetOwner());
+  if (frame == nullptr) return;
+  {
+    struct TTicking {
+      int& Ticks;
+      explicit TTicking(int& ticks) : Ticks(++ticks) {}
+      ~TTicking() { --Ticks; }
+    } ticking(frame->Ticking_);
+    frame->OnTick(event);
+  }
+  if (frame->Ticking_ == 0 && frame->DestroyAfterTick_) frame->TMainFrameBase::Destroy();
+}
+
+bool TMainFrame::Destroy() {
+  if (Ticking_ == 0) return TMainFrameBase::Destroy();
+  DestroyAfterTick_ = true;
+  return true;
 }
 
 int TMainFrame::OnTick(wxTimerEvent& event) {

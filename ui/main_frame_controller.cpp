@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -61,12 +62,14 @@ int TMainFrameController::StartSorting() {
     return 0;
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
-  RepaintTimer_->Start(std::chrono::milliseconds(1000 / TSorting::FPS));
+  RepaintTimer_->Start();
   try {
     Sorting_->Start();
   } catch (const std::system_error&) {
     StopSorting();
     ShowError(L"Der Sortierlauf konnte nicht gestartet werden!");
+  } catch (const std::bad_alloc&) {  // no memory for the worker's argument or its thread
+    if (StopSorting() == 0) ShowError(NoMemoryMessage(static_cast<size_t>(n)));
   }
   return 0;
 }
@@ -156,7 +159,12 @@ wxString TMainFrameController::NoMemoryMessage(size_t n) {
 }
 
 void TMainFrameController::ShowError(const wxString& message) {
-  wxMessageBox(message, "Fehler", wxOK | wxICON_ERROR, this, -1, -1);
+  try {
+    wxMessageBox(message, "Fehler", wxOK | wxICON_ERROR, this, -1, -1);
+  } catch (const std::bad_alloc&) {  // no memory for the box: said where it costs none
+    std::fputs(message.utf8_str().data(), stderr);
+    std::fputc('\n', stderr);
+  }
 }
 
 int TMainFrameController::OnTick(wxTimerEvent& event) {

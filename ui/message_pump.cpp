@@ -10,9 +10,11 @@ void PumpMessagesOnce(std::chrono::milliseconds waitAtMost) {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   if (inProgress || loop == nullptr) return;
   inProgress = true;
+  struct TPassOver {  // also when a handler throws: the next tick makes its pass again
+    ~TPassOver() { inProgress = false; }
+  } passOver;
   loop->DispatchTimeout(static_cast<unsigned long>(waitAtMost.count()));
   loop->YieldFor(wxEVT_CATEGORY_ALL);
-  inProgress = false;
 }
 
 void PaintNow(wxWindow* window, std::chrono::milliseconds settle) {

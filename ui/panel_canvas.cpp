@@ -3,13 +3,22 @@
 
 #include <wx/dcclient.h>
 
+#include <new>
+
 #include "ui/cpu_drawing.h"
 #include "ui/main_frame.h"
 
+namespace {
+
+// The contexts the views have made, counted on the GUI thread: a number is never given twice, where
+// a new context may well get the address of one destroyed before it.
+uint64_t ContextsMade = 0;
+
+}  // namespace
+
 TPanelCanvas::TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
                            const wxPoint& pos, const wxSize& size, long style)
-    : wxGLCanvas(parent, id, attribList, pos, size, style),
-      Drawing_(std::make_unique<TGlDrawing>(*this)) {
+    : wxGLCanvas(parent, id, attribList, pos, size, style) {
   Bind(wxEVT_PAINT, &TPanelCanvas::HandlePaint, this);
 }
 
@@ -24,17 +33,26 @@ int TPanelCanvas::SetParentFrame(TMainFrame* frame) {
   return 0;
 }
 
-void TPanelCanvas::HandlePaint(wxPaintEvent& event) {
-  if (Context_ == nullptr) Context_ = std::make_unique<wxGLContext>(this);
+uint64_t TPanelCanvas::MakeContextCurrent() {
+  if (Context_ == nullptr || !IsShownOnScreen()) return 0;
   SetCurrent(*Context_);
-  { wxPaintDC validate(this); }
-  OnPaint(event);
+  return ContextNumber_;
 }
 
-TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
-                                     const wxPoint& pos, const wxSize& size, long style)
-    : TPanelCanvas(parent, id, attribList, pos, size, style) {
-  SetDrawing(std::make_unique<TCpuDrawing>(*this));
+void TPanelCanvas::HandlePaint(wxPaintEvent& event) {
+  // Without the memory for the context or the paint's device context the paint draws nothing; the
+  // next one tries again.
+  try {
+    if (Context_ == nullptr) {
+      Context_ = std::make_unique<wxGLContext>(this);
+      ContextNumber_ = ++ContextsMade;
+    }
+    SetCurrent(*Context_);
+    { wxPaintDC validate(this); }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  OnPaint(event);
 }
 
 bool TPanelCanvas::SwapBuffers() {
@@ -50,15 +68,39 @@ wxSize TPanelCanvas::PixelSize() const {
   return {static_cast<int>(size.x * scale + 0.5), static_cast<int>(size.y * scale + 0.5)};
 }
 
+TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
+                                     const wxPoint& pos, const wxSize& size, long style)
+    : TPanelCanvas(parent, id, attribList, pos, size, style),
+      Drawing_(std::make_unique<TCpuDrawing>(*this)) {}
+
+// What the layer made in OpenGL goes with the context, which goes with the canvas.
+TPaintPanelCanvas::~TPaintPanelCanvas() {
+  Drawing_->UseContext(0);
+}
+
+void TPaintPanelCanvas::SetDrawing(std::unique_ptr<TDrawing> drawing) {
+  Drawing_->UseContext(MakeContextCurrent());
+  Drawing_ = std::move(drawing);
+}
+
 int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
-  DrawPlot(Drawing(), ParentFrame_->PlotRaster(size.x, size.y));
+  Drawing_->UseContext(ContextNumber());
+  try {
+    DrawPlot(*Drawing_, ParentFrame_->PlotRaster(size.x, size.y));
+  } catch (const std::bad_alloc&) {
+    DrawEmptyPlot(*Drawing_, size.x, size.y);  // allocates nothing
+  }
   return 0;
 }
 
+TArrowPanelCanvas::TArrowPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
+                                     const wxPoint& pos, const wxSize& size, long style)
+    : TPanelCanvas(parent, id, attribList, pos, size, style), Drawing_(*this) {}
+
 int TArrowPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
-  DrawMarkers(Drawing(), size.x, size.y, ParentFrame_->SnapshotA().size(),
-              ParentFrame_->SnapshotL(), ParentFrame_->SnapshotR());
+  DrawMarkers(Drawing_, size.x, size.y, ParentFrame_->SnapshotA().size(), ParentFrame_->SnapshotL(),
+              ParentFrame_->SnapshotR());
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <wx/glcanvas.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,8 +27,6 @@ class TPanelCanvas : public wxGLCanvas {
   bool AcceptsFocus() const override { return false; }
   bool AcceptsFocusFromKeyboard() const override { return false; }
 
-  // Replaces the drawing layer (the plot draws in memory; OpenGL quads are the reference).
-  void SetDrawing(std::unique_ptr<TDrawing> drawing) { Drawing_ = std::move(drawing); }
   // The canvas's size in pixels of its OpenGL drawable.
   wxSize PixelSize() const;
 
@@ -37,7 +36,11 @@ class TPanelCanvas : public wxGLCanvas {
   void SetSwapObserver(std::function<void()> observer) { SwapObserver_ = std::move(observer); }
 
  protected:
-  TDrawing& Drawing() { return *Drawing_; }
+  // The number of the canvas's context (see TDrawing::UseContext), made at the first paint.
+  uint64_t ContextNumber() const { return ContextNumber_; }
+  // Makes the canvas's context current where it can be (the context is made and the window is on
+  // the screen); its number, or 0 where it cannot.
+  uint64_t MakeContextCurrent();
 
   TMainFrame* ParentFrame_ = nullptr;
 
@@ -45,21 +48,33 @@ class TPanelCanvas : public wxGLCanvas {
   void HandlePaint(wxPaintEvent& event);
 
   std::unique_ptr<wxGLContext> Context_;  // made at the first paint, when the window is real
-  std::unique_ptr<TDrawing> Drawing_;
+  uint64_t ContextNumber_ = 0;
   std::function<void()> SwapObserver_;
 };
 
-// The plot: every element a small dark square at (position, value).
+// The plot: every element a small dark square at (position, value), drawn in memory.
 class TPaintPanelCanvas : public TPanelCanvas {
  public:
   TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
                     const wxSize& size, long style);
+  ~TPaintPanelCanvas() override;
+  // Draws the plot; a paint without the memory for it shows the background alone.
   int OnPaint(wxPaintEvent& event) override;
+
+  // Replaces the drawing layer (OpenGL quads are the reference of the one in memory).
+  void SetDrawing(std::unique_ptr<TDrawing> drawing);
+
+ private:
+  std::unique_ptr<TDrawing> Drawing_;
 };
 
-// The strip under the plot: a red arrow under each of the two markers.
+// The strip under the plot: a red arrow under each of the two markers, drawn with OpenGL.
 class TArrowPanelCanvas : public TPanelCanvas {
  public:
-  using TPanelCanvas::TPanelCanvas;
+  TArrowPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
+                    const wxSize& size, long style);
   int OnPaint(wxPaintEvent& event) override;
+
+ private:
+  TGlDrawing Drawing_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -436,7 +437,7 @@ class TPlotRaster::TPass {
 void TPlotRaster::SetCentre(int cx, int cy) {
   if (cx >= 0 && cx < W_ && cy >= 0 && cy < H_)
     Centres_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64] |= uint64_t{1}
-                                                                              << (cy % 64);
+                                                                                 << (cy % 64);
 }
 
 template <class TMakeValues>
@@ -464,13 +465,10 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
     };
     RunOnTwoCores(part);
   }
-  // Positions beyond the last column of the table: none while the canvas is narrower than 2^23
-  // pixels, since n - 1 rounded to a float is off by less than a 2^-23 part. Exact all the same.
-  const int64_t beyond = elementOf(columns);
-  auto values = makeValues(beyond, n);
-  const int32_t* v = values.Upto(n);
-  for (int64_t i = beyond; i < n; ++i)
-    SetCentre(BORDERSIZE + Columns_.Exact(i), H_ - BORDERSIZE - Rows_.Exact(v[i]));
+  // The table's columns hold every position, so the copy is whole: n - 1 rounded to a float is off
+  // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on
+  // any canvas narrower than 2^23 pixels, and truncates into it.
+  assert(elementOf(columns) == n);
 }
 
 void TPlotRaster::Build(const TWord* live, int32_t* copy, size_t n, int w, int h) {

@@ -20,14 +20,14 @@ std::chrono::milliseconds TCadence::UntilDue(TClock::time_point now) const {
   return std::chrono::round<std::chrono::milliseconds>(Due_ - now);
 }
 
-TRepaintTimer::TRepaintTimer(wxEvtHandler* owner) : Shot_(*this, owner) {}
+TRepaintTimer::TRepaintTimer(wxEvtHandler* owner, std::chrono::milliseconds period)
+    : Shot_(*this, owner), Cadence_(period) {}
 
-void TRepaintTimer::Start(std::chrono::milliseconds period) {
+void TRepaintTimer::Start() {
   ++Starts_;
   Running_ = true;
-  Cadence_ = TCadence(period);
   Cadence_.Start(TCadence::TClock::now());
-  Shot_.StartOnce(static_cast<int>(period.count()));
+  Shot_.StartOnce(static_cast<int>(Cadence_.Period().count()));
 }
 
 std::chrono::milliseconds TRepaintTimer::UntilNextTick() const {

@@ -40,15 +40,16 @@ class TCadence {
 // costs.) Made of a one-shot timer armed anew after each tick for the time left.
 class TRepaintTimer {
  public:
-  explicit TRepaintTimer(wxEvtHandler* owner);
+  TRepaintTimer(wxEvtHandler* owner, std::chrono::milliseconds period);
 
   // Starts the ticks, the first a period from now; again while running, starts them anew.
-  void Start(std::chrono::milliseconds period);
+  void Start();
   // No more ticks, also when called from within a tick.
   void Stop();
   bool IsRunning() const { return Running_; }
   std::chrono::milliseconds Period() const { return Cadence_.Period(); }
-  // Within a tick: how long until the next one is due; a period when the ticks have stopped.
+  // Within a tick: how long until the next one is due; a period when there are no ticks (before the
+  // first start, or after a stop).
   std::chrono::milliseconds UntilNextTick() const;
 
  private:
@@ -62,7 +63,7 @@ class TRepaintTimer {
   };
 
   TShot Shot_;
-  TCadence Cadence_{std::chrono::milliseconds(0)};
+  TCadence Cadence_;
   bool Running_ = false;
   unsigned Starts_ = 0;  // tells a tick whether the ticks were started anew within it
 };

@@ -156,6 +156,14 @@ TImage ReadCanvas(wxGLCanvas* canvas) {
   return image;
 }
 
+TImage PaintThrough(TPaintPanelCanvas* canvas, std::unique_ptr<TDrawing> drawing) {
+  canvas->SetDrawing(std::move(drawing));
+  canvas->Refresh(false);
+  canvas->Update();
+  Pump(std::chrono::milliseconds(5));
+  return ReadCanvas(canvas);
+}
+
 TImage GrabScreen(const wxRect& area) {
   auto* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
   TImage image;

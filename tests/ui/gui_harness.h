@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/progdlg.h>
 #include <wx/testing.h>
 
@@ -14,6 +16,7 @@
 
 #include "engine/sorting.h"
 #include "ui/main_frame_controller.h"
+#include "ui/panel_canvas.h"
 
 // Runs the event loop for the given time, handling timers, paints and input as the main loop
 // would.
@@ -36,12 +39,32 @@ class TTestFrame : public TMainFrameController {
 
   // Called at every progress report of a filling at Start, before the window handles it.
   std::function<void(int32_t made)> DuringFill;
+  // Called at the start of every tick, before the window handles it, and when the window's
+  // handler has returned.
+  std::function<void()> DuringTick;
+  std::function<void()> AfterTick;
+  // Called around every copy of the run's array into the snapshot: before it, and after it with
+  // what it returned.
+  std::function<void()> BeforeRefresh;
+  std::function<void(bool copied)> AfterRefresh;
   // Called when the window gets a close event, before the window handles it.
   std::function<void()> BeforeClose;
 
   int OnClose(wxCloseEvent& event) override {
     if (BeforeClose) BeforeClose();
     return TMainFrameController::OnClose(event);
+  }
+  int OnTick(wxTimerEvent& event) override {
+    if (DuringTick) DuringTick();
+    TMainFrameController::OnTick(event);
+    if (AfterTick) AfterTick();
+    return 0;
+  }
+  bool RefreshArray(const TIntArray& a, int32_t l, int32_t r) override {
+    if (BeforeRefresh) BeforeRefresh();
+    const bool copied = TMainFrameController::RefreshArray(a, l, r);
+    if (AfterRefresh) AfterRefresh(copied);
+    return copied;
   }
 
  protected:
@@ -82,6 +105,38 @@ struct TImage {
   size_t Count(uint32_t rgb) const;
 };
 TImage ReadCanvas(wxGLCanvas* canvas);
+// A plot painted through a drawing layer.
+TImage PaintThrough(TPaintPanelCanvas* canvas, std::unique_ptr<TDrawing> drawing);
+
+// A plot canvas (of class TCanvas) of a given size in a frame of its own, drawing the main window's
+// snapshot.
+template <class TCanvas = TPaintPanelCanvas>
+class TLoosePlot {
+ public:
+  TLoosePlot(TMainFrame* snapshotOwner, wxSize size) {
+    Frame_ = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), size + wxSize(40, 40));
+    // A frame stretches its only child; the panel takes that, the canvas keeps its size.
+    auto* panel = new wxPanel(Frame_);
+    static const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
+    Canvas = new TCanvas(panel, -1, attributes, wxPoint(0, 0), size, 0);
+    Canvas->SetParentFrame(snapshotOwner);
+    Frame_->Show(true);
+    PumpUntil([this] { return Canvas->IsShownOnScreen(); });
+  }
+  ~TLoosePlot() { Frame_->Destroy(); }
+  TLoosePlot(const TLoosePlot&) = delete;
+  TLoosePlot& operator=(const TLoosePlot&) = delete;
+
+  // The image painted through the given drawing layer.
+  TImage Paint(std::unique_ptr<TDrawing> drawing) {
+    return PaintThrough(Canvas, std::move(drawing));
+  }
+
+  TCanvas* Canvas;
+
+ private:
+  wxFrame* Frame_;
+};
 // What the display shows in a rectangle of the screen.
 TImage GrabScreen(const wxRect& area);
 // Asks the top-level window titled title to close through the display, as a window manager's close

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arrays that cannot be allocated, in a child process whose address space is limited.
+// Memory that runs out: arrays that cannot be allocated, in a child process whose address space is
+// limited, and single allocations of the tick and the paint that fail.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -10,8 +11,10 @@
 #include <cstdlib>
 
 #include "address_space.h"
+#include "allocation_hook.h"
 #include "gui_harness.h"
 #include "sanitizers.h"
+#include "ui/cpu_drawing.h"
 
 namespace {
 
@@ -81,6 +84,93 @@ TEST_F(Memory, AStartBeyondTheMemoryIsReported) {
                 testing::ExitedWithCode(0), "");
   }
 #endif
+}
+
+// The tick has copied the run's array into a snapshot of that length, and the plot's tables cannot
+// be had: the run ends with the message of its count, the snapshot shows the run's last state, and
+// the window goes on.
+TEST_F(Memory, APlotWithoutMemoryAtATickEndsTheRunAndSaysSo) {
+  Frame->ElementCountComboBox->SetValue("1000");  // Bozosort: sorts until stopped
+  bool failed = false;
+  bool copied = true;
+  Frame->BeforeRefresh = [] { FailAllocation(0); };
+  Frame->AfterRefresh = [&](bool refreshed) {
+    failed = failed || AllocationFailed();
+    copied = copied && refreshed;
+    CancelFailingAllocation();
+  };
+  TShownError shown;
+  std::shared_ptr<TSorting> run;
+  wxTEST_DIALOG(
+      {
+        ClickStartStop();
+        run = Frame->Sorting();
+        PumpUntil([this] { return Frame->Sorting() == nullptr; });
+      },
+      TExpectError(shown));
+  Frame->BeforeRefresh = nullptr;
+  Frame->AfterRefresh = nullptr;
+  ASSERT_TRUE(failed);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(shown.Message, wxString::FromUTF8("Nicht genug Speicher f\u00fcr 1000 Elemente!"));
+  EXPECT_EQ(shown.Caption, "Fehler");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(Snapshot(), std::vector<int32_t>(run->A.begin(), run->A.end()));
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
+  // The next run sorts and is shown.
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort");
+  Frame->ElementCountComboBox->SetValue("50");
+  Frame->OrderChoice->SetSelection(3);
+  ClickStartStop();
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
+  std::vector<int32_t> sorted(50);
+  for (int32_t i = 0; i < 50; ++i)
+    sorted[i] = i;
+  EXPECT_EQ(Snapshot(), sorted);
+  EXPECT_GT(ReadCanvas(Frame->PaintPanelCanvas).Count(Dark), 50u);
+}
+
+// A plot canvas whose paints fail the allocation chosen by FailAfter.
+class TPlotWithoutMemory : public TPaintPanelCanvas {
+ public:
+  using TPaintPanelCanvas::TPaintPanelCanvas;
+  int OnPaint(wxPaintEvent& event) override {
+    if (FailAfter >= 0) FailAllocation(FailAfter);
+    TPaintPanelCanvas::OnPaint(event);
+    Failed = AllocationFailed();
+    CancelFailingAllocation();
+    return 0;
+  }
+  int FailAfter = -1;
+  bool Failed = false;
+};
+
+// A paint that cannot get the memory for the plot (its raster, or the image in memory) shows the
+// background alone and says nothing; the next paint draws the plot. Each allocation of the paint
+// fails in turn.
+TEST_F(Memory, APaintWithoutMemoryShowsTheBackgroundAlone) {
+  std::vector<int32_t> values(100000);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int32_t>((i * 7919) % values.size());
+  Frame->ShowSnapshot(values, -1, -1);
+  TLoosePlot<TPlotWithoutMemory> plot(Frame, {641, 479});
+  const size_t pixels = size_t{641} * 479;
+  int failures = 0;
+  for (int after = 0;; ++after) {
+    SCOPED_TRACE(testing::Message() << "allocation " << after << " fails");
+    Frame->PlotRaster(3, 2);  // the paint makes the plot's raster anew
+    plot.Canvas->FailAfter = after;
+    const TImage failing = plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas));
+    plot.Canvas->FailAfter = -1;
+    if (!plot.Canvas->Failed) break;
+    ++failures;
+    EXPECT_EQ(failing.Count(Background), pixels);
+    Frame->PlotRaster(3, 2);
+    EXPECT_GT(plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas)).Count(Dark), 10000u);
+  }
+  EXPECT_GE(failures, 3);  // the raster's centres, the squares' rows and the image at least
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "address_space.h"
 #include "engine/sorting_algorithm.h"
-#include "sanitizers.h"
+#include "allocation_hook.h"
 #include "ui/array_views.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
@@ -60,7 +59,7 @@ TEST(ElementCount, PropertyOverAMillionTexts) {
 }
 
 // A drawing layer that notes what is drawn.
-class TRecordingDrawing : public TDrawing {
+class TRecordingDrawing : public TPolygonDrawing {
  public:
   void SelectCanvas(int w, int h) override {
     W = w;
@@ -187,33 +186,34 @@ TEST(PlotView, DrawsTheSquaresOfItsFormula) {
   }
 }
 
-#ifndef TAUSCHWERK_SANITIZED
-// Makes a raster, then one too large for the address space left: exits with 0 when afterwards the
-// raster claims to be neither.
-void BuildBeyondTheAddressSpace() {
-  const std::vector<int32_t> a = {2, 0, 1};
-  TPlotRaster raster;
-  raster.Build(a.data(), a.size(), 40, 30);
-  if (!raster.Matches(a.size(), 40, 30)) std::exit(2);
-  LimitAddressSpace(size_t{64} << 20);
-  const int huge = 1 << 20;  // a bit per pixel: 128 GiB
-  try {
-    raster.Build(a.data(), a.size(), huge, huge);
-    std::exit(3);
-  } catch (const std::bad_alloc&) {
-  }
-  std::exit(!raster.Matches(a.size(), huge, huge) && !raster.Matches(a.size(), 40, 30) ? 0 : 1);
-}
-#endif
-
-// A raster that could not be made is not taken for one that was: the paint would draw from it.
+// A raster that could not be made is not taken for one that was, neither of the size asked for nor
+// of the one before: the paint would draw from it. Each allocation of the build fails in turn, and
+// a build afterwards makes it whole.
 TEST(PlotView, ARasterWithoutMemoryIsNoneOfItsSize) {
-#ifdef TAUSCHWERK_SANITIZED
-  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
-#else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(BuildBeyondTheAddressSpace(), testing::ExitedWithCode(0), "");
-#endif
+  const std::vector<int32_t> a = {2, 0, 1, 4, 3};
+  int failures = 0;
+  for (int after = 0;; ++after) {
+    SCOPED_TRACE(testing::Message() << "allocation " << after << " fails");
+    TPlotRaster raster;
+    raster.Build(a.data(), 3, 40, 30);
+    ASSERT_TRUE(raster.Matches(3, 40, 30));
+    FailAllocation(after);
+    bool failed = false;
+    try {
+      raster.Build(a.data(), a.size(), 700, 500);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    CancelFailingAllocation();
+    if (!failed) break;  // every allocation of the build has failed once
+    ++failures;
+    EXPECT_FALSE(raster.Matches(a.size(), 700, 500));
+    EXPECT_FALSE(raster.Matches(3, 40, 30));
+    raster.Build(a.data(), a.size(), 700, 500);
+    ASSERT_TRUE(raster.Matches(a.size(), 700, 500));
+    EXPECT_EQ(PaintedCentres(raster), ReferenceCentres(700, 500, a));
+  }
+  EXPECT_GE(failures, 4);  // the centres, both scales' tables and the marks at least
 }
 
 TEST(AlgorithmList, OffersTheRegisteredNamesAndAVLSort) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/panel.h>
 
+#include <GL/gl.h>
+
 #include "engine/random.h"
 #include "gui_harness.h"
 #include "sanitizers.h"
@@ -97,41 +99,6 @@ TEST_F(Views, ASingleElementStandsAtPositionZero) {
 
 namespace {
 
-// A view painted through a drawing layer on one of the window's canvases.
-TImage PaintThrough(TPanelCanvas* canvas, std::unique_ptr<TDrawing> drawing) {
-  canvas->SetDrawing(std::move(drawing));
-  canvas->Refresh(false);
-  canvas->Update();
-  Pump(std::chrono::milliseconds(5));
-  return ReadCanvas(canvas);
-}
-
-// A plot canvas of a given size in a frame of its own, drawing the main window's snapshot.
-class TLoosePlot {
- public:
-  TLoosePlot(TMainFrame* snapshotOwner, wxSize size) {
-    Frame_ = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), size + wxSize(40, 40));
-    // A frame stretches its only child; the panel takes that, the canvas keeps its size.
-    auto* panel = new wxPanel(Frame_);
-    static const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
-    Canvas = new TPaintPanelCanvas(panel, -1, attributes, wxPoint(0, 0), size, 0);
-    Canvas->SetParentFrame(snapshotOwner);
-    Frame_->Show(true);
-    PumpUntil([this] { return Canvas->IsShownOnScreen(); });
-  }
-  ~TLoosePlot() { Frame_->Destroy(); }
-
-  // The image painted through the given drawing layer.
-  TImage Paint(std::unique_ptr<TDrawing> drawing) {
-    return PaintThrough(Canvas, std::move(drawing));
-  }
-
-  TPaintPanelCanvas* Canvas;
-
- private:
-  wxFrame* Frame_;
-};
-
 // Ten million elements under a sanitizer take minutes and find nothing a million would not.
 #ifdef TAUSCHWERK_SANITIZED
 constexpr int32_t Largest = 1000000;
@@ -164,7 +131,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
     }
   }
   // On the window's own plot, whose centres a tick finds while it copies the run's array.
-  TPanelCanvas* own = Frame->PaintPanelCanvas;
+  TPaintPanelCanvas* own = Frame->PaintPanelCanvas;
   for (int32_t order : {0, 2}) {
     SeedRandom(order);
     const TIntArray a = TSorting::MakeElements(Largest, EOrders::Create(order));
@@ -180,25 +147,32 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
 
 namespace {
 
-// The layer in memory fills polygons as OpenGL does too: the arrows at whole and fractional
-// columns come out the same.
-TEST_F(Views, ArrowsInMemoryMatchOpenGL) {
-  TPanelCanvas* strip = Frame->ArrowPanelCanvas;
-  auto paint = [strip](std::unique_ptr<TDrawing> drawing) {
-    return PaintThrough(strip, std::move(drawing));
-  };
-  for (int32_t n : {1, 2, 3, 7, 10, 1000, 99999}) {
-    for (int32_t l : {0, 1, n / 3, n - 1}) {
-      if (l >= n) continue;
-      SCOPED_TRACE(testing::Message() << "n " << n << ", markers " << l << " and " << n - 1);
-      Frame->ShowSnapshot(std::vector<int32_t>(static_cast<size_t>(n), 0), l, n - 1);
-      const TImage quads = paint(std::make_unique<TGlDrawing>(*strip));
-      const TImage memory = paint(std::make_unique<TCpuDrawing>(*strip));
-      EXPECT_GT(memory.Count(Red), 0u);
-      ASSERT_TRUE(memory.Rgb == quads.Rgb);
-    }
+// Fills the canvas's back buffer, from which the next frame is presented, with one colour.
+void FillBackBuffer(wxGLCanvas* canvas, float r, float g, float b) {
+  wxGLContext context(canvas);
+  canvas->SetCurrent(context);
+  glClearColor(r, g, b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+}
+
+// The image in memory reaches the screen whatever textures the driver gives: one, a tile of them
+// where the canvas is larger than the largest texture (older drivers allow 4096 pixels, less than a
+// full screen on a 4K or multi-monitor desktop), or none at all.
+TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsWhateverTheLargestTexture) {
+  TLoosePlot plot(Frame, {641, 479});
+  SeedRandom(5);
+  const TIntArray a = TSorting::MakeElements(100000, EOrders::Random);
+  Frame->ShowSnapshot(std::vector<int32_t>(a.begin(), a.end()), -1, -1);
+  const TImage quads = plot.Paint(std::make_unique<TGlDrawing>(*plot.Canvas));
+  ASSERT_GT(quads.Count(Dark), 1000u);
+  for (int most : {1 << 30, 479, 256, 100, 0}) {
+    SCOPED_TRACE(testing::Message() << "textures of at most " << most << " pixels");
+    FillBackBuffer(plot.Canvas, 1, 0, 0);  // what the paint does not draw stays red
+    auto memory = std::make_unique<TCpuDrawing>(*plot.Canvas);
+    memory->LimitTextureSize(most);
+    ASSERT_TRUE(plot.Paint(std::move(memory)).Rgb == quads.Rgb);
   }
-  strip->SetDrawing(std::make_unique<TGlDrawing>(*strip));
 }
 
 }  // namespace

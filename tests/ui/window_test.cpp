@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -296,19 +297,24 @@ TEST_F(Flow, ARealClickStartsAndStops) {
 TEST_F(Flow, InputThatArrivesDuringATickIsHandledWithinIt) {
   ClickStartStop();
   ASSERT_NE(Frame->Sorting(), nullptr);
-  // A click on "Stop" waiting in the queue when the tick comes is handled by the tick's pass of
-  // the event loop; the tick does nothing after it. The timer is stopped so that the tick below
-  // is the only one: the timer's own ticks could otherwise fire within its event pass, and where
-  // painting takes longer than a tick (under ThreadSanitizer) keep that pass busy for ever.
-  Frame->Timer()->Stop();
-  auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
-  click->SetEventObject(Frame->StartStopButton);
-  Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
-  wxTimer timer;
-  wxTimerEvent tick(timer);
-  Frame->OnTick(tick);
-  EXPECT_EQ(Frame->Sorting(), nullptr);
+  // A click on "Stop" that comes while a tick of the window's timer is under way waits in the
+  // queue; the tick's pass of the event loop handles it, and the tick does nothing after it.
+  bool clicked = false;
+  std::optional<bool> endedWithinTheTick;
+  Frame->DuringTick = [&] {
+    if (clicked) return;
+    clicked = true;
+    auto* click = new wxCommandEvent(wxEVT_BUTTON, Frame->StartStopButton->GetId());
+    click->SetEventObject(Frame->StartStopButton);
+    Frame->StartStopButton->GetEventHandler()->QueueEvent(click);
+  };
+  Frame->AfterTick = [&] {
+    if (clicked && !endedWithinTheTick) endedWithinTheTick = Frame->Sorting() == nullptr;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return endedWithinTheTick.has_value(); }));
+  EXPECT_TRUE(*endedWithinTheTick);
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
+  EXPECT_FALSE(Frame->Timer()->IsRunning());
 }
 
 TEST_F(Flow, ANewRunShowsThePreviousSnapshotUntilItsFirstTick) {
@@ -402,6 +408,38 @@ TEST_F(Flow, TheTempoSliderChangesNothing) {
     EXPECT_EQ(step.Paced, step.Level == 1);
   EXPECT_EQ(fast, slow);
   EXPECT_EQ(changed, slow);
+}
+
+// A window destroyed by a handler that its tick's pass of the event loop runs goes once the tick is
+// over: the timer's notification and wxWidgets' dispatch of the tick still use it until then, and
+// the idle processing that deletes destroyed windows may run within the pass. (AddressSanitizer
+// sees a window deleted too early.)
+TEST(WindowLifetime, AWindowDestroyedWithinItsTickGoesAfterIt) {
+  auto* frame = new TTestFrame();
+  frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
+  frame->Show(true);
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+  bool gone = false;
+  frame->Bind(wxEVT_DESTROY, [&gone, frame](wxWindowDestroyEvent& event) {
+    gone = gone || event.GetEventObject() == frame;
+    event.Skip();
+  });
+  int ticks = 0;
+  bool ticking = false;
+  bool goneWithinATick = false;
+  frame->DuringTick = [&] {
+    ticking = true;
+    if (++ticks == 2) frame->CallAfter([frame] { frame->Destroy(); });
+  };
+  frame->AfterTick = [&] {
+    goneWithinATick = goneWithinATick || gone;
+    ticking = false;
+  };
+  frame->ElementCountComboBox->SetValue("100");
+  frame->PressStartStop();
+  ASSERT_TRUE(PumpUntil([&] { return gone; }));
+  EXPECT_FALSE(goneWithinATick);
+  EXPECT_EQ(ticks, 2);
 }
 
 }  // namespace
