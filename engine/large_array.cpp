@@ -14,6 +14,19 @@ namespace {
 constexpr size_t HugePage = size_t{2} << 20;
 constexpr size_t HugeArray = size_t{32} << 20;
 
+// What a large array leaves to the rest of the program at the least. Where the address space is
+// limited (ulimit -v), an array that takes the last of it leaves the libraries under the window
+// without memory for the next paint, and they do not survive that: Mesa's software rasteriser
+// crashes in its generated code, GLib aborts. Such an array counts as one without memory.
+constexpr size_t Headroom = size_t{64} << 20;
+
+// Whether Headroom bytes can still be had: taken and given back at once, untouched.
+bool HeadroomLeft() {
+  void* probe = std::malloc(Headroom);
+  std::free(probe);
+  return probe != nullptr;
+}
+
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
@@ -23,6 +36,10 @@ void* AllocateLarge(size_t bytes) {
     if (data != nullptr) madvise(data, bytes, MADV_HUGEPAGE);
   } else {
     data = std::malloc(bytes);
+  }
+  if (data != nullptr && !HeadroomLeft()) {
+    std::free(data);
+    data = nullptr;
   }
   if (data == nullptr) throw std::bad_alloc();
   return data;

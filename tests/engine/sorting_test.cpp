@@ -16,6 +16,7 @@
 
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
+#include "address_space.h"
 #include "run_harness.h"
 #include "sanitizers.h"
 
@@ -220,6 +221,31 @@ TEST(Create, ReportsAnArrayThatCannotBeAllocated) {
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(CreateBeyondTheMemoryLimit(), testing::ExitedWithCode(0), "");
+#endif
+}
+
+#ifndef TAUSCHWERK_SANITIZED
+// Exits with 0 when, in an address space with 128 MiB left, an array of 80 MB counts as one without
+// memory (it would leave less than 64 MiB to the libraries under the window) and one of 40 MB does
+// not.
+void AllocateWithoutHeadroom() {
+  LimitAddressSpace(size_t{128} << 20);
+  try {
+    TLargeArray<int32_t> tight(20000000);
+    std::exit(1);
+  } catch (const std::bad_alloc&) {
+  }
+  TLargeArray<int32_t> roomy(10000000);
+  std::exit(roomy.size() == 10000000 ? 0 : 2);
+}
+#endif
+
+TEST(LargeArray, LeavesRoomForTheRestOfTheProgram) {
+#ifdef TAUSCHWERK_SANITIZED
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AllocateWithoutHeadroom(), testing::ExitedWithCode(0), "");
 #endif
 }
 
