@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -76,7 +77,10 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     const wxSize windowed = Frame->GetSize();
     Prepare(line.Args);
     EXPECT_EQ(Running(), false);  // "Start" is pressed after the events queued so far
-    Pump(100ms);
+    // Queued after the start, so run after it; a start fills its array before the run begins.
+    const auto queuedRan = std::make_shared<bool>(false);
+    Frame->CallAfter([queuedRan] { *queuedRan = true; });
+    ASSERT_TRUE(PumpUntil([&] { return *queuedRan && Running() == line.Running; }, 30s));
     EXPECT_EQ(Frame->AlgorithmChoice->GetSelection(), line.Algorithm);
     EXPECT_EQ(Frame->ElementCountComboBox->GetValue(), line.Count);
     EXPECT_EQ(Frame->OrderChoice->GetSelection(), line.Order);
