@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include <wx/cmdline.h>
+#include <wx/msgout.h>
 
 #include "app/command_line.h"
 #include "engine/platform.h"
@@ -45,7 +47,63 @@ Display* OpenDisplaySilently() {
   return display;
 }
 
+// What wxWidgets' parser says of a command line it rejects, kept as its standard error output
+// would write it (each piece ending a line).
+class TKeptOutput : public wxMessageOutput {
+ public:
+  void Output(const wxString& text) override {
+    Text += text.utf8_string();
+    if (Text.empty() || Text.back() != '\n') Text += '\n';
+  }
+  std::string Text;
+};
+
+// The usage as wxWidgets gives it for -h and --help.
+std::string UsageOf(const wxCmdLineParser& parser) {
+  std::string usage = parser.GetUsageString().utf8_string();
+  if (usage.empty() || usage.back() != '\n') usage += '\n';
+  return usage;
+}
+
+void Tell(const TCommandLineAnswer& answer) {
+  std::fputs(answer.Out.c_str(), stdout);
+  std::fputs(answer.Error.c_str(), stderr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
 }  // namespace
+
+std::optional<TCommandLineAnswer> TApplication::AnswerCommandLine(int argc, char** argv,
+                                                                  bool displayed) {
+  wxCmdLineParser parser(argc, argv);
+  OnInitCmdLine(parser);
+  // GTK takes these out before wxWidgets reads the command line (every GTK 3 does; its debugging
+  // options only in its debug builds). Without a display they wait for one, as the rest does.
+  for (const char* name : {"class", "name", "display", "gtk-module"})
+    parser.AddLongOption(name, wxEmptyString, wxCMD_LINE_VAL_STRING, wxCMD_LINE_HIDDEN);
+  parser.AddLongSwitch("g-fatal-warnings", wxEmptyString, wxCMD_LINE_HIDDEN);
+  // Without an application running, the parser has no message output of its own.
+  TKeptOutput rejection;
+  wxMessageOutput* const previous = wxMessageOutput::Set(&rejection);
+  const int parsed = parser.Parse(false);
+  wxMessageOutput::Set(previous);
+  if (parsed < 0) return TCommandLineAnswer{.ExitStatus = 0, .Out = UsageOf(parser)};
+  if (parsed > 0) {
+    if (displayed)
+      return std::nullopt;  // perhaps an option of GTK's own: wxWidgets reads it after GTK
+    return TCommandLineAnswer{.ExitStatus = 1, .Error = rejection.Text + UsageOf(parser)};
+  }
+  if (parser.Found("version")) return TCommandLineAnswer{.ExitStatus = 0, .Out = VersionLine()};
+  auto options = ReadStartOptions(parser);
+  if (auto* message = std::get_if<std::string>(&options))
+    return TCommandLineAnswer{.ExitStatus = 1, .Error = *message};
+  return std::nullopt;
+}
+
+std::string TApplication::VersionLine() const {
+  return "Tauschwerk " + Version_ + "\n";
+}
 
 void TApplication::ClaimOnce() {
   if (!FirstInit) throw std::runtime_error("Application can exist only once");
@@ -80,11 +138,21 @@ bool TApplication::OnExceptionInMainLoop() {
 
 void TApplication::OnInitCmdLine(wxCmdLineParser& parser) {
   wxApp::OnInitCmdLine(parser);
+  parser.AddLongSwitch("version", "Namen und Version des Programms ausgeben");
   DescribeStartOptions(parser);
+}
+
+bool TApplication::OnCmdLineHelp(wxCmdLineParser& parser) {
+  Tell({.ExitStatus = 0, .Out = UsageOf(parser)});
+  return false;
 }
 
 bool TApplication::OnCmdLineParsed(wxCmdLineParser& parser) {
   if (!wxApp::OnCmdLineParsed(parser)) return false;
+  if (parser.Found("version")) {
+    Tell({.ExitStatus = 0, .Out = VersionLine()});
+    return false;
+  }
   auto options = ReadStartOptions(parser);
   if (const auto* message = std::get_if<std::string>(&options)) {
     std::fputs(message->c_str(), stderr);
@@ -112,12 +180,19 @@ void ReportUnhandledError() {
   std::exit(-1);
 }
 
-int RunTauschwerk(int argc, char** argv) {
+int RunTauschwerk(int argc, char** argv, const char* version) {
   // Debian's wxWidgets draws OpenGL through GLX only, so under Wayland GTK must use X11 (Xwayland),
   // unless the user chose a backend.
   const bool chosenBackend = std::getenv("GDK_BACKEND") != nullptr;
-  if (std::getenv("DISPLAY") == nullptr &&
-      (!chosenBackend || std::getenv("WAYLAND_DISPLAY") == nullptr)) {
+  const bool displayed = std::getenv("DISPLAY") != nullptr ||
+                         (chosenBackend && std::getenv("WAYLAND_DISPLAY") != nullptr);
+  auto application = std::make_unique<TApplication>(version);
+  // Help, the version and a command line that cannot be used need no display.
+  if (const auto answer = application->AnswerCommandLine(argc, argv, displayed)) {
+    Tell(*answer);
+    return answer->ExitStatus;
+  }
+  if (!displayed) {
     std::fputs("Tauschwerk braucht eine grafische Anzeige (X11): DISPLAY ist nicht gesetzt.\n",
                stderr);
     return 1;
@@ -137,10 +212,11 @@ int RunTauschwerk(int argc, char** argv) {
     CheckedDisplay = display;
   }
   BeginTimerResolution();
-  // Made once and never destroyed; wxEntry returns only when OnInit has failed.
-  wxApp::SetInstance(new TApplication());
+  // Never destroyed once wxWidgets has it; wxEntry returns only when OnInit has failed.
+  wxApp::SetInstance(application.release());
   wxEntry(argc, argv);
-  // Back here only when OnInit returned false (help shown: status 0), or when wxWidgets could not
-  // start at all, rejected the command line or the program refused one of its values (status 1).
+  // Back here only when OnInit returned false (help or the version shown: status 0), or when
+  // wxWidgets could not start at all, rejected the command line or the program refused one of its
+  // values (status 1).
   return !InitCalled || CommandLineRejected ? 1 : 0;
 }

@@ -2,5 +2,5 @@
 #include "app/application.h"
 
 int main(int argc, char** argv) {
-  return RunTauschwerk(argc, argv);
+  return RunTauschwerk(argc, argv, TAUSCHWERK_VERSION);
 }

@@ -89,9 +89,18 @@ for _ in $(seq 100); do
 done
 [ -n "$dialog" ] || fail "no progress dialog within 10 s of Start"
 close "$seconds_to_end"
-# 4. The command line: an option wxWidgets does not know ends with status 1, help with 0.
-"$binary" --no-such-option >/dev/null 2>&1 && fail "a rejected command line ended with status 0"
-"$binary" --help >/dev/null 2>&1 || fail "--help did not end with status 0"
+# 4. The command line: an option wxWidgets does not know ends with status 1, told by wxWidgets once
+#    GTK has had the line, and word for word as the program tells it without a display; help is
+#    its usage, on standard output, with status 0.
+status=0
+"$binary" --no-such-option >/dev/null 2>"$out/rejected.txt" || status=$?
+[ "$status" -eq 1 ] || fail "status $status after an unknown option"
+env -u DISPLAY "$binary" --no-such-option 2>"$out/rejected-without-display.txt" >/dev/null || true
+cmp -s "$out/rejected.txt" "$out/rejected-without-display.txt" ||
+  fail "an unknown option is told otherwise without a display: $(diff "$out/rejected.txt" \
+    "$out/rejected-without-display.txt")"
+"$binary" --help >"$out/help.txt" 2>/dev/null || fail "--help did not end with status 0"
+tail -n +2 "$out/rejected.txt" | cmp -s - "$out/help.txt" || fail "--help: $(cat "$out/help.txt")"
 # 5. A display that cannot be opened: the program's own message alone, status 1.
 status=0
 env -u GDK_BACKEND DISPLAY=:4711 "$binary" >/dev/null 2>"$out/no-display.txt" || status=$?

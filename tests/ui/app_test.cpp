@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +28,89 @@ TEST(Application, ASecondInitIsAnErrorThatEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The message without a line end, exit status -1.
   EXPECT_EXIT(InitTwice(), testing::ExitedWithCode(255), "^Application can exist only once$");
+}
+
+// The application's answer to a command line (after the program's name), with or without a display.
+std::optional<TCommandLineAnswer> Answer(std::vector<std::string> args, bool displayed) {
+  args.insert(args.begin(), "tauschwerk");
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  TApplication application("9.8.7");
+  return application.AnswerCommandLine(static_cast<int>(argv.size()), argv.data(), displayed);
+}
+
+// What needs no window is answered on the terminal, display or not: help and the version on
+// standard output (status 0), a command line that cannot be used on standard error (status 1),
+// wxWidgets' words as it gives them. GTK's own options wait for a display as the rest does; with
+// one, a line rejected here is left to wxWidgets, which reads it once GTK has taken its own out.
+TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
+  const std::string usage =
+      "Usage: tauschwerk [-h] [--verbose] [--version] [--algorithm <str>] [--count <str>] "
+      "[--order <str>] [--details] [--seed <str>] [--start] [--fullscreen]\n"
+      "  -h, --help       \tshow this help message\n"
+      "  --verbose        \tgenerate verbose log messages\n"
+      "  --version        \tNamen und Version des Programms ausgeben\n"
+      "  --algorithm=<str>\tden Algorithmus der Liste, wie er dort steht (etwa Quicksort)\n"
+      "  --count=<str>    \tdie Elementanzahl (0 bis 99999999)\n"
+      "  --order=<str>    \tdie Anordnung: \"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" oder "
+      "\"umgekehrt sortiert\"\n"
+      "  --details        \t\"Details\" ankreuzen\n"
+      "  --seed=<str>     \tjeder Lauf zieht seine Elemente mit diesem Startwert (0 bis "
+      "4294967295) "
+      "statt mit der Millisekundenuhr\n"
+      "  --start          \t\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist\n"
+      "  --fullscreen     \tim Vollbild \u00f6ffnen (F11 schaltet um)\n";
+  const std::string zufall =
+      "--order: \"Zufall\" steht nicht in der Liste der Anordnungen. M\u00f6glich sind "
+      "\"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" und \"umgekehrt sortiert\".\n";
+  const TCommandLineAnswer help = {.ExitStatus = 0, .Out = usage};
+  const TCommandLineAnswer version = {.ExitStatus = 0, .Out = "Tauschwerk 9.8.7\n"};
+  const TCommandLineAnswer badOrder = {.ExitStatus = 1, .Error = zufall};
+  const TCommandLineAnswer unknown = {.ExitStatus = 1,
+                                      .Error = "Unknown long option 'no-such'\n" + usage};
+  const std::optional<TCommandLineAnswer> window;
+  const struct {
+    std::vector<std::string> Args;
+    bool Displayed;
+    std::optional<TCommandLineAnswer> Answer;
+  } lines[] = {
+      {{"--help"}, false, help},
+      {{"-h"}, true, help},
+      // Help before any value is read, wherever it stands; the version likewise.
+      {{"--order", "Zufall", "--help"}, false, help},
+      {{"--help", "--version"}, false, help},
+      {{"--version"}, false, version},
+      {{"--version"}, true, version},
+      {{"--version", "--order", "Zufall"}, false, version},
+      {{"--order", "Zufall"}, false, badOrder},
+      {{"--order", "Zufall"}, true, badOrder},
+      {{"--no-such"}, false, unknown},
+      {{"--no-such", "--help"}, false, unknown},  // the first that stops the reading counts
+      {{"--order"},
+       false,
+       {{.ExitStatus = 1, .Error = "Option 'order' requires a value.\n" + usage}}},
+      {{"Quicksort"},
+       false,
+       {{.ExitStatus = 1, .Error = "Unexpected parameter 'Quicksort'\n" + usage}}},
+      {{"--no-such"}, true, window},
+      {{"--class", "x", "--name=y", "--display", ":1", "--gtk-module", "m", "--g-fatal-warnings",
+        "--help"},
+       false,
+       help},
+      {{}, false, window},
+      {{"--verbose", "--algorithm", "Quicksort", "--start", "--class", "x"}, false, window},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::PrintToString(line.Args) + (line.Displayed ? " with" : " without") +
+                 " a display");
+    const auto answer = Answer(line.Args, line.Displayed);
+    ASSERT_EQ(answer.has_value(), line.Answer.has_value());
+    if (!answer) continue;
+    EXPECT_EQ(answer->ExitStatus, line.Answer->ExitStatus);
+    EXPECT_EQ(answer->Out, line.Answer->Out);
+    EXPECT_EQ(answer->Error, line.Answer->Error);
+  }
 }
 
 struct TAccepted {

@@ -9,6 +9,8 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -75,7 +77,10 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     const wxSize windowed = Frame->GetSize();
     Prepare(line.Args);
     EXPECT_EQ(Running(), false);  // "Start" is pressed after the events queued so far
-    Pump(100ms);
+    // Queued after the start, so run after it; a start fills its array before the run begins.
+    const auto queuedRan = std::make_shared<bool>(false);
+    Frame->CallAfter([queuedRan] { *queuedRan = true; });
+    ASSERT_TRUE(PumpUntil([&] { return *queuedRan && Running() == line.Running; }, 30s));
     EXPECT_EQ(Frame->AlgorithmChoice->GetSelection(), line.Algorithm);
     EXPECT_EQ(Frame->ElementCountComboBox->GetValue(), line.Count);
     EXPECT_EQ(Frame->OrderChoice->GetSelection(), line.Order);
@@ -133,16 +138,41 @@ TEST_F(CommandLine, APreparedStartOfALongFillingShowsItsProgress) {
   EXPECT_TRUE(shown);
 }
 
-// F11 toggles full screen wherever the focus is, and the key reaches no control. (What full screen
-// looks like is the window manager's: end_to_end checks it under one.)
+// The key events that reach a control, by key code; they go on as if not seen.
+class TKeysSeen : public wxEvtHandler {
+ public:
+  explicit TKeysSeen(wxWindow* control) : Control_(control) {
+    Bind(wxEVT_KEY_DOWN, &TKeysSeen::Seen, this);
+    Bind(wxEVT_CHAR, &TKeysSeen::Seen, this);
+    Control_->PushEventHandler(this);
+  }
+  ~TKeysSeen() override { Control_->RemoveEventHandler(this); }
+  int Count(int keyCode) const { return static_cast<int>(std::ranges::count(Codes_, keyCode)); }
+
+ private:
+  void Seen(wxKeyEvent& event) {
+    Codes_.push_back(event.GetKeyCode());
+    event.Skip();
+  }
+  wxWindow* Control_;
+  std::vector<int> Codes_;
+};
+
+// F11 toggles full screen wherever the focus is, and the key reaches no control: the focused one
+// sees neither its key-down nor its character, though it sees F12, which the window leaves to it.
+// (What full screen looks like is the window manager's: end_to_end checks it under one.)
 TEST_F(CommandLine, F11TogglesFullScreen) {
   Frame->ElementCountComboBox->SetFocus();
   Pump();
+  const TKeysSeen focused(Frame->ElementCountComboBox);
   wxUIActionSimulator keyboard;
   keyboard.Char(WXK_F11);
   EXPECT_TRUE(PumpUntil([&] { return Frame->IsFullScreen(); }, 2s));
   keyboard.Char(WXK_F11);
   EXPECT_TRUE(PumpUntil([&] { return !Frame->IsFullScreen(); }, 2s));
+  keyboard.Char(WXK_F12);
+  EXPECT_TRUE(PumpUntil([&] { return focused.Count(WXK_F12) > 0; }, 2s));
+  EXPECT_EQ(focused.Count(WXK_F11), 0);
   EXPECT_EQ(Frame->ElementCountComboBox->GetValue(), "10000");
   EXPECT_EQ(Frame->AlgorithmChoice->GetSelection(), 0);
   EXPECT_EQ(Running(), false);
