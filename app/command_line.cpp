@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 
 #include "engine/sorting.h"
+#include "engine/wav_file.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
 
@@ -67,6 +68,13 @@ void DescribeStartOptions(wxCmdLineParser& parser) {
                                     "(0 bis 4294967295) statt mit der Millisekundenuhr"));
   parser.AddLongSwitch("start", text("\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist"));
   parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
+  parser.AddLongSwitch("sound",
+                       text("mit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an "
+                            "der Markierung (F4 schaltet den Ton um)"));
+  parser.AddLongOption("sound-file",
+                       text("den Ton als WAV-Datei (16 Bit) in diese Datei schreiben statt ihn "
+                            "zu spielen, etwa als Tonspur einer Bildschirmaufnahme; schaltet "
+                            "den Ton ein"));
 }
 
 std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser& parser) {
@@ -78,6 +86,7 @@ std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser&
       if (name == "details") options.Details = true;
       if (name == "start") options.Start = true;
       if (name == "fullscreen") options.FullScreen = true;
+      if (name == "sound") options.Sound = true;
       continue;
     }
     if (arg.GetKind() != wxCMD_LINE_OPTION) continue;
@@ -97,6 +106,11 @@ std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser&
       if (!options.Seed)
         return "--seed: " + Quoted(value) +
                " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis 4294967295.\n";
+    } else if (name == "sound-file") {
+      if (const auto why = TWavFile::WhyNotWritable(value))
+        return "--sound-file: " + Quoted(value) + " l\u00e4sst sich nicht schreiben (" + *why +
+               ").\n";
+      options.SoundFile = value;
     }
   }
   return options;
@@ -109,6 +123,7 @@ void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
   if (options.Details) frame.DetailsCheckBox->SetValue(true);
   if (options.Seed) TSorting::SeedEveryRun(options.Seed);
   if (options.FullScreen) frame.SetFullScreen(true);
+  if (options.Sound || options.SoundFile) frame.UseSound(options.SoundFile);
   // Queued, so that the window is on the screen and its first events are handled first. The button
   // takes the focus as from a click, so that Space stops the run as after one.
   if (options.Start) {

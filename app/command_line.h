@@ -10,8 +10,8 @@ class wxCmdLineParser;
 class TMainFrameBase;
 
 // What the command line prepares for a lecture: the settings the window opens with, the seed of
-// every run, full screen, and a start once the window is shown. What it leaves unset stays as the
-// window opens without options.
+// every run, full screen, sound, and a start once the window is shown. What it leaves unset stays
+// as the window opens without options.
 struct TStartOptions {
   std::optional<int> Algorithm;      // position in the algorithm list
   std::optional<std::string> Count;  // the element count's text, trimmed and accepted (UTF-8)
@@ -20,6 +20,8 @@ struct TStartOptions {
   std::optional<uint32_t> Seed;
   bool Start = false;
   bool FullScreen = false;
+  bool Sound = false;                    // through the sound device,
+  std::optional<std::string> SoundFile;  // or into this WAV file, which can be written
 };
 
 // Adds the program's options to wxWidgets' standard ones.
@@ -28,5 +30,6 @@ void DescribeStartOptions(wxCmdLineParser& parser);
 // rejects one of their values; the element count is checked as its field checks it.
 std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser& parser);
 // Applies the options to the window just shown: its settings, the seed of every run, full screen,
-// and "Start" pressed as a click would press it, once the events queued so far are handled.
+// its sound, and "Start" pressed as a click would press it, once the events queued so far are
+// handled.
 void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options);

@@ -11,6 +11,7 @@
 
 #include "engine/platform.h"
 #include "engine/shared_words.h"
+#include "engine/tones.h"
 
 class wxFrame;
 class TThread;
@@ -96,11 +97,13 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
 
-  // One step of the algorithm, on the worker: the pacer (by default a 1 ms sleep when paced, and
+  // One step of the algorithm, on the worker: a paced step's tones handed over, when the run has
+  // tones; the pacer (by default a 1 ms sleep when paced, and
   // no call at all when not, so that an unpaced detail step costs a load and a compare), then
   // whether the run is still running, read after the pause so that a stop during it counts here.
   uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
+    if (paced && Tones_ != nullptr) Tones_->Step(A, L, R);
     if (Pacer_) {
       Pacer_(level, paced);
     } else if (paced) {
@@ -122,6 +125,10 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   // Replaces the default pacer; set before Start. Tests record the steps with it.
   void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }
+  // Where the paced steps' tones go, and the sweep when the algorithm has finished; set before
+  // Start. A run without tones is silent.
+  void SetTones(std::shared_ptr<TTones> tones) { Tones_ = std::move(tones); }
+  TTones* Tones() const { return Tones_.get(); }
 
   TIntArray A;  // the elements; the length never changes after Create
   TWord L{0};   // left marker: a position in A, -1 for none
@@ -136,5 +143,6 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // with the run, which can happen on the worker when it holds the last reference.)
   std::unique_ptr<TThread> Thread_;
   TPacer Pacer_;  // empty: the default pacing
+  std::shared_ptr<TTones> Tones_;
   std::optional<TFailure> Failure_;
 };

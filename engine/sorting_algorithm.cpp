@@ -37,6 +37,8 @@ int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) 
       std::fflush(stderr);
     } else {
       algorithm->Run(run);
+      // Finished, not stopped: the ear hears whether the array came out sorted.
+      if (run.Tones() != nullptr && run.IsRunning()) run.Tones()->Sweep(run.A);
     }
   } catch (const std::bad_alloc& error) {
     run.Fail(true, error.what());

@@ -25,7 +25,8 @@ class TSortingAlgorithm {
 
   // Runs the algorithm registered under name (compared exactly) on the calling thread, then stops
   // the run, whatever happened. An unknown name writes "Da ist was kaputt." to standard error, an
-  // algorithm that throws (no memory for its buffer) the error's message.
+  // algorithm that throws (no memory for its buffer) the error's message. An algorithm that
+  // finished without being stopped hands over the sweep over its array to the run's tones.
   static int32_t RunAlgorithm(const std::string& name, TSorting& run);
   // The worker thread's entry; argument is a TWorkerArgument, which the worker owns.
   static void* RunAlgorithmThreaded(void* argument);

@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev                     # benchmarks
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
   libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
+  libsdl2-dev                          # sound: SDL's audio subsystem (PipeWire, PulseAudio, ALSA)
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
   openbox                              # a window manager for the test of full screen
   time                                 # peak memory in make bench

@@ -221,12 +221,25 @@ void TMainFrameBase::OnStartStopClick_(wxCommandEvent& event) {
 }
 
 void TMainFrameBase::OnCharHook_(wxKeyEvent& event) {
-  // F11 toggles full screen, as in other GTK programs; every other key goes on as if not seen.
+  // F11 toggles full screen, as in other GTK programs, and F4 the sound (GTK binds no F4, and the
+  // window has no Alt mnemonic for it); every other key goes on as if not seen.
   if (event.GetKeyCode() == WXK_F11 && event.GetModifiers() == wxMOD_NONE) {
     SetFullScreen(!IsFullScreen());
     return;
   }
+  if (event.GetKeyCode() == WXK_F4 && event.GetModifiers() == wxMOD_NONE) {
+    ToggleSound();
+    return;
+  }
   event.Skip();
+}
+
+void TMainFrameBase::UseSound(const std::optional<std::string>& /*file*/) {
+  wxLogDebug("Please override TMainFrame.UseSound");
+}
+
+void TMainFrameBase::ToggleSound() {
+  wxLogDebug("Please override TMainFrame.ToggleSound");
 }
 
 void TMainFrameBase::SetFullScreen(bool full) {

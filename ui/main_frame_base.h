@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 
 #include <optional>
+#include <string>
 
 class wxButton;
 class wxCheckBox;
@@ -35,6 +36,10 @@ class TMainFrameBase : public wxFrame {
   void PressStartStop();
   // Full screen or back to the window's size before it (F11 toggles).
   void SetFullScreen(bool full);
+  // Turns the sound on, through the sound device or into a WAV file (F4 toggles it). The form has
+  // no sound: the controller makes it.
+  virtual void UseSound(const std::optional<std::string>& file);
+  virtual void ToggleSound();
 
   wxPanel* FramePanel = nullptr;
   wxPanel* SettingsPanel = nullptr;

@@ -17,9 +17,13 @@
 #include <system_error>
 
 #include "engine/sorting.h"
+#include "sound/sound.h"
 #include "ui/element_count.h"
 #include "ui/fill_dialog.h"
 #include "ui/message_pump.h"
+
+TMainFrameController::TMainFrameController() : Sound_(std::make_unique<TSound>()) {}
+TMainFrameController::~TMainFrameController() = default;
 
 int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
   if (Closing_) return 0;  // a click that came after the close: the program is ending
@@ -29,6 +33,7 @@ int TMainFrameController::OnStartStopClick(wxCommandEvent& /*event*/) {
     StartSorting();
   } else {
     StopSorting();
+    Sound_->Silence();  // the run's last tones, and its sweep if it had just finished
   }
   return 0;
 }
@@ -62,6 +67,7 @@ int TMainFrameController::StartSorting() {
     return 0;
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
+  Sorting_->SetTones(Sound_->Tones());
   RepaintTimer_->Start();
   try {
     Sorting_->Start();
@@ -105,7 +111,19 @@ bool TMainFrameController::OnFillProgress(int32_t made) {
 int TMainFrameController::OnClose(wxCloseEvent& event) {
   Closing_ = true;  // a filling or a start under way ends without a run: the program ends next
   if (Filling_ != nullptr) Filling_->Cancel();
-  return TMainFrame::OnClose(event);
+  TMainFrame::OnClose(event);
+  Sound_->Close();  // after the run: its worker hands over nothing more
+  return 0;
+}
+
+void TMainFrameController::UseSound(const std::optional<std::string>& file) {
+  Sound_->Close();
+  Sound_ = std::make_unique<TSound>(file);
+  Sound_->SetOn(true);
+}
+
+void TMainFrameController::ToggleSound() {
+  Sound_->SetOn(!Sound_->IsOn());
 }
 
 int TMainFrameController::StopSorting() {

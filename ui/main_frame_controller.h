@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 #include "ui/main_frame.h"
 
 class TFillDialog;
+class TSound;
 
 // The Start/Stop logic of the main window: validation of the element count, creation, start and
 // stop of a sorting run, the "Details" check box, and the timer tick that copies the run's state
@@ -27,6 +30,15 @@ class TMainFrameController : public TMainFrame {
   // Whether the element count is acceptable; shows the reason in an error box when it is not.
   virtual bool SettingsOK();
 
+  // The sound of the runs: off, with nothing opened, until the command line or F4 turns it on.
+  // "Stop" and the close silence it at once.
+  void UseSound(const std::optional<std::string>& file) override;
+  void ToggleSound() override;
+  const TSound& Sound() const { return *Sound_; }
+
+  TMainFrameController();
+  ~TMainFrameController() override;
+
  protected:
   virtual int ToggleButtonLabel_();
   // Told how far the filling of a new run's array is; false to stop it.
@@ -42,6 +54,7 @@ class TMainFrameController : public TMainFrame {
   void ShowError(const wxString& message);
   static wxString NoMemoryMessage(size_t n);
 
+  std::unique_ptr<TSound> Sound_;
   TFillDialog* Filling_ = nullptr;  // while a run's array is filled at Start
   bool Closing_ = false;            // the window was closed: no run is to start any more
 };

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/synthesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double LowestHz = 120;
+constexpr double HighestHz = 1200;
+
+// A well-mixed 64-bit value for each count (SplitMix64).
+uint64_t Mixed(uint64_t x) {
+  x += 0x9e3779b97f4a7c15;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111eb;
+  return x ^ (x >> 31);
+}
+
+// The factor that brings a value 1/e of the way to its target in seconds at rate.
+float Falloff(double seconds, int rate) {
+  return static_cast<float>(std::exp(-1.0 / (seconds * rate)));
+}
+
+}  // namespace
+
+double PitchOf(int32_t value, int32_t n) {
+  const double x = n > 1 ? std::clamp(static_cast<double>(value) / (n - 1), 0.0, 1.0) : 0.0;
+  return LowestHz * std::pow(HighestHz / LowestHz, x);
+}
+
+TSynthesizer::TSynthesizer(int rate)
+    : Rate_(rate),
+      Fade_(std::max<int64_t>(1, int64_t{rate} * FadeMs / 1000)),
+      Mix_(Chunk),
+      Power_(Chunk),
+      GainFall_(Falloff(0.002, rate)),
+      GainRise_(Falloff(0.05, rate)),
+      LevelFall_(Falloff(0.1, rate)) {
+  // Raised-cosine swell and fade: smooth at both ends, so a tone neither clicks in nor out.
+  const int attack = std::max(1, rate * AttackMs / 1000);
+  const int decay = std::max(1, rate * DecayMs / 1000);
+  Envelope_.resize(static_cast<size_t>(attack + decay));
+  for (int k = 0; k < attack; ++k) {
+    const double s = std::sin(std::numbers::pi / 2 * k / attack);
+    Envelope_[k] = static_cast<float>(s * s);
+  }
+  for (int k = 0; k < decay; ++k) {
+    const double c = std::cos(std::numbers::pi / 2 * k / decay);
+    Envelope_[attack + k] = static_cast<float>(c * c);
+  }
+  Voices_.reserve(MaxVoices);
+}
+
+void TSynthesizer::Add(const TSoundStep& step) {
+  const int64_t start = std::max(step.Sample, Position_);
+  for (int32_t value : step.Values) {
+    if (value >= 0) StartTone(start, PitchOf(value, step.N));
+  }
+}
+
+void TSynthesizer::StartTone(int64_t start, double hz) {
+  if (Voices_.size() == MaxVoices) {
+    ++Dropped_;
+    return;
+  }
+  const double phase = 2 * std::numbers::pi * static_cast<double>(Mixed(Tones_++) >> 11) * 0x1p-53;
+  const double turn = 2 * std::numbers::pi * hz / Rate_;
+  Voices_.push_back({start, INT64_MAX, static_cast<float>(std::cos(phase)),
+                     static_cast<float>(std::sin(phase)), static_cast<float>(std::cos(turn)),
+                     static_cast<float>(std::sin(turn))});
+}
+
+void TSynthesizer::SilenceFrom(int64_t sample) {
+  const int64_t from = std::max(sample, Position_);
+  for (size_t i = 0; i < Voices_.size();) {
+    if (Voices_[i].Start >= from) {
+      Voices_[i] = Voices_.back();
+      Voices_.pop_back();
+    } else {
+      Voices_[i].Cut = std::min(Voices_[i].Cut, from);
+      ++i;
+    }
+  }
+}
+
+void TSynthesizer::Render(std::span<float> out) {
+  for (size_t done = 0; done < out.size();) {
+    const size_t n = std::min(out.size() - done, Chunk);
+    RenderChunk(out.data() + done, n);
+    done += n;
+  }
+}
+
+void TSynthesizer::RenderChunk(float* out, size_t n) {
+  const int64_t begin = Position_;
+  const int64_t end = begin + static_cast<int64_t>(n);
+  std::fill_n(Mix_.begin(), n, 0.0f);
+  std::fill_n(Power_.begin(), n, 0.0f);
+  const auto length = static_cast<int64_t>(Envelope_.size());
+  for (size_t i = 0; i < Voices_.size();) {
+    TVoice& v = Voices_[i];
+    if (v.Start >= end) {  // not yet
+      ++i;
+      continue;
+    }
+    const int64_t stop = std::min(v.Start + length, v.Cut == INT64_MAX ? INT64_MAX : v.Cut + Fade_);
+    const int64_t from = std::max(v.Start, begin);
+    const int64_t to = std::min(stop, end);
+    const int64_t plain = std::min(to, v.Cut);  // before the fade
+    // The chunk and the envelope are walked together, from the first sample of the voice here.
+    const float* env = Envelope_.data() + (from - v.Start);
+    float* mix = Mix_.data() + (from - begin);
+    float* power = Power_.data() + (from - begin);
+    float re = v.Re;
+    float im = v.Im;
+    const float c = v.TurnRe;
+    const float s = v.TurnIm;
+    const int64_t plainCount = std::max<int64_t>(plain - from, 0);
+    for (int64_t k = 0; k < plainCount; ++k) {
+      mix[k] += env[k] * re;
+      power[k] += env[k] * env[k];
+      const float turned = re * c - im * s;
+      im = re * s + im * c;
+      re = turned;
+    }
+    for (int64_t t = from + plainCount; t < to; ++t) {
+      const int64_t k = t - from;
+      const float e =
+          env[k] * (1.0f - static_cast<float>(t - v.Cut + 1) / static_cast<float>(Fade_));
+      mix[k] += e * re;
+      power[k] += e * e;
+      const float turned = re * c - im * s;
+      im = re * s + im * c;
+      re = turned;
+    }
+    if (stop <= end) {  // done
+      v = Voices_.back();
+      Voices_.pop_back();
+    } else {
+      v.Re = re;
+      v.Im = im;
+      ++i;
+    }
+  }
+  for (size_t j = 0; j < n; ++j) {
+    // Tones of independent phases sum to the root of their power: dividing by it keeps a dense
+    // texture as loud as a lone tone. The gain falls fast and rises slowly.
+    const float target = Power_[j] > 1.0f ? 1.0f / std::sqrt(Power_[j]) : 1.0f;
+    const float keep = target < Gain_ ? GainFall_ : GainRise_;
+    Gain_ = target + (Gain_ - target) * keep;
+    float y = Mix_[j] * Gain_ * ToneLevel;
+    // The peak follows a rise at once and falls slowly; above the ceiling it scales the sample
+    // down, so that even a thousand tones in phase stay below it.
+    Level_ = std::max(std::fabs(y), Level_ * LevelFall_);
+    if (Level_ > Ceiling) y *= Ceiling / Level_;
+    out[j] = y;
+  }
+  Position_ = end;
+}
+
+std::vector<float> Synthesize(std::span<const TSoundStep> steps, int rate, int64_t length) {
+  std::vector<TSoundStep> sorted(steps.begin(), steps.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const TSoundStep& a, const TSoundStep& b) { return a.Sample < b.Sample; });
+  TSynthesizer synthesizer(rate);
+  std::vector<float> samples(static_cast<size_t>(std::max<int64_t>(length, 0)));
+  constexpr int64_t Block = 256;
+  auto next = sorted.begin();
+  for (int64_t begin = 0; begin < length; begin += Block) {
+    const int64_t end = std::min(begin + Block, length);
+    for (; next != sorted.end() && next->Sample < end; ++next)
+      synthesizer.Add(*next);
+    synthesizer.Render(
+        std::span(samples).subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+  }
+  return samples;
+}
+
+int16_t ToPcm16(float x) {
+  return static_cast<int16_t>(std::lrint(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/tones.h"
+
+#include <algorithm>
+#include <ctime>
+
+int64_t TTones::Now() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+void TTones::Sweep(const TIntArray& a) noexcept {
+  if (!On_.load(std::memory_order_relaxed)) return;
+  const auto n = static_cast<int32_t>(a.size());
+  const int32_t count = std::min(n, SweepTones);
+  const int64_t start = Now();
+  // Evenly over the array, from its first element to near its last, evenly over the second.
+  for (int32_t k = 0; k < count; ++k) {
+    TToneStep step;
+    step.TimeNs = start + SweepNs * k / count;
+    step.N = n;
+    step.Values[0] = a[static_cast<size_t>(int64_t{n} * k / count)];
+    Hand(step);
+  }
+}
+
+void TTones::Silence() noexcept {
+  // Only the window asks; a ring of 64 unanswered requests means nothing sounds them anyway.
+  Silences_.Push({Now(), Steps_.Pushed()});
+}

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "engine/handover_ring.h"
+#include "engine/shared_words.h"
+
+// What a paced step sounds like, as the worker hands it over: when it was taken and the values at
+// the markers that stand inside the array, each to sound as one tone.
+struct TToneStep {
+  int64_t TimeNs = 0;                     // on the steady clock (TTones::Now)
+  int32_t N = 0;                          // the array's length: the scale of the values
+  std::array<int32_t, 2> Values{-1, -1};  // -1: no tone
+};
+
+// A request to silence what sounds, from the time it was made: it takes every tone handed over
+// before it (the first Cut steps), and any step still under way that was taken before that time.
+struct TSilenceRequest {
+  int64_t TimeNs = 0;
+  uint64_t Cut = 0;
+};
+
+// The hand-over of tones from the run's worker to whatever sounds them (a device's thread or a
+// file's). The worker's part is a few stores into a ring that never makes it wait: when the ring
+// is full the step's tones are dropped, and counted. The window turns the tones on and off and
+// asks for silence, which travels in a ring of its own; it never waits either.
+class TTones {
+ public:
+  static constexpr size_t StepCapacity = 4096;  // about 4 s of steps at 1 ms each
+  // The sweep over the final array of a run that ended by itself: this many tones at most, one
+  // after another over a second.
+  static constexpr int32_t SweepTones = 200;
+  static constexpr int64_t SweepNs = 1000000000;
+
+  static int64_t Now() noexcept;
+
+  // Worker: the tones of a paced step, one for each marker inside a.
+  void Step(const TIntArray& a, int32_t l, int32_t r) noexcept {
+    if (!On_.load(std::memory_order_relaxed)) return;
+    const auto n = static_cast<int32_t>(a.size());
+    TToneStep step;
+    step.N = n;
+    // A marker outside 0..n-1 (-1, n, n + 1) stands on no element.
+    if (static_cast<uint32_t>(l) < static_cast<uint32_t>(n)) step.Values[0] = a[l];
+    if (static_cast<uint32_t>(r) < static_cast<uint32_t>(n)) step.Values[1] = a[r];
+    if (step.Values[0] < 0 && step.Values[1] < 0) return;
+    step.TimeNs = Now();
+    Hand(step);
+  }
+  // Worker: the sweep over a, from now on: rising when a is sorted.
+  void Sweep(const TIntArray& a) noexcept;
+  // Steps dropped for a full ring so far.
+  uint64_t Dropped() const noexcept { return Dropped_.load(std::memory_order_relaxed); }
+
+  // Window: whether steps are handed over at all; the worker sees a change at its next step.
+  void SetOn(bool on) noexcept { On_.store(on, std::memory_order_relaxed); }
+  bool IsOn() const noexcept { return On_.load(std::memory_order_relaxed); }
+  // Window: silences what was handed over so far, from now on.
+  void Silence() noexcept;
+
+  // Sounding thread: hands every step and silence request that has come, in the order they came
+  // in: the steps a request takes before it.
+  template <class FStep, class FSilence>
+  void Take(FStep&& step, FSilence&& silence) {
+    Silences_.Take([&](const TSilenceRequest& request) {
+      Steps_.TakeUpTo(request.Cut, step);
+      silence(request);
+    });
+    Steps_.Take(step);
+  }
+
+ private:
+  void Hand(const TToneStep& step) noexcept {
+    // Only the worker writes the count, so a load and a store do.
+    if (!Steps_.Push(step))
+      Dropped_.store(Dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+
+  std::atomic<bool> On_{false};
+  std::atomic<uint64_t> Dropped_{0};
+  THandoverRing<TToneStep, StepCapacity> Steps_;
+  THandoverRing<TSilenceRequest, 64> Silences_;  // a user's presses: never near full
+};

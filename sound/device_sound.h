@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+
+#include "engine/tones.h"
+
+// The tones through the desktop's sound device (PipeWire, PulseAudio or ALSA, as SDL finds it):
+// SDL's audio thread renders them block by block. The device is opened on a thread of its own,
+// so that the window never waits for a sound server; without a device that thread says so in one
+// line on standard error, turns the tones off, and the program goes on silent.
+class TDeviceSound {
+ public:
+  static constexpr int Rate = 48000;
+  static constexpr int BlockFrames = 256;  // 5.3 ms: a silence is heard within a few blocks
+
+  explicit TDeviceSound(std::shared_ptr<TTones> tones);
+  TDeviceSound(const TDeviceSound&) = delete;
+  TDeviceSound& operator=(const TDeviceSound&) = delete;
+  // Closes the device, waiting for the block being rendered, and for an opening under way up to a
+  // second; one that takes longer (a sound server that does not answer) closes the device itself.
+  ~TDeviceSound();
+
+  // Whether it turned out that there is no device.
+  bool Failed() const;
+
+ private:
+  struct TState;
+  std::shared_ptr<TState> State_;
+};
