@@ -10,14 +10,6 @@ namespace {
 constexpr double LowestHz = 120;
 constexpr double HighestHz = 1200;
 
-// A well-mixed 64-bit value for each count (SplitMix64).
-uint64_t Mixed(uint64_t x) {
-  x += 0x9e3779b97f4a7c15;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111eb;
-  return x ^ (x >> 31);
-}
-
 // The factor that brings a value 1/e of the way to its target in seconds at rate.
 float Falloff(double seconds, int rate) {
   return static_cast<float>(std::exp(-1.0 / (seconds * rate)));
@@ -34,10 +26,7 @@ TSynthesizer::TSynthesizer(int rate)
     : Rate_(rate),
       Fade_(std::max<int64_t>(1, int64_t{rate} * FadeMs / 1000)),
       Mix_(Chunk),
-      Power_(Chunk),
-      GainFall_(Falloff(0.002, rate)),
-      GainRise_(Falloff(0.05, rate)),
-      LevelFall_(Falloff(0.1, rate)) {
+      PeakFall_(Falloff(0.2, rate)) {
   // Raised-cosine swell and fade: smooth at both ends, so a tone neither clicks in nor out.
   const int attack = std::max(1, rate * AttackMs / 1000);
   const int decay = std::max(1, rate * DecayMs / 1000);
@@ -55,20 +44,35 @@ TSynthesizer::TSynthesizer(int rate)
 
 void TSynthesizer::Add(const TSoundStep& step) {
   const int64_t start = std::max(step.Sample, Position_);
-  for (int32_t value : step.Values) {
-    if (value >= 0) StartTone(start, PitchOf(value, step.N));
+  for (size_t marker = 0; marker < step.Values.size(); ++marker) {
+    if (step.Values[marker] >= 0) StartTone(marker, start, PitchOf(step.Values[marker], step.N));
   }
 }
 
-void TSynthesizer::StartTone(int64_t start, double hz) {
+double TSynthesizer::TLastTone::PhaseAt(int64_t sample, int rate) const {
+  const double cycles = Phase + Hz * static_cast<double>(sample - Start) / rate;
+  return cycles - std::floor(cycles);
+}
+
+void TSynthesizer::StartTone(size_t marker, int64_t start, double hz) {
+  // A tone takes up the phase of the marker's tone before it, as one voice that moves on would:
+  // a value held sounds as one steady tone, and a value that moves by a little as a glide. Where
+  // the other marker stands on the same pitch, it takes up that one's phase, so that the two add
+  // up rather than cancel.
+  const TLastTone& other = Last_[1 - marker];
+  TLastTone& last = Last_[marker];
+  const double phase = other.Hz == hz ? other.PhaseAt(start, Rate_)
+                       : last.Hz > 0  ? last.PhaseAt(start, Rate_)
+                                      : 0.0;
+  last = {hz, start, phase};
   if (Voices_.size() == MaxVoices) {
     ++Dropped_;
     return;
   }
-  const double phase = 2 * std::numbers::pi * static_cast<double>(Mixed(Tones_++) >> 11) * 0x1p-53;
+  const double angle = 2 * std::numbers::pi * phase;
   const double turn = 2 * std::numbers::pi * hz / Rate_;
-  Voices_.push_back({start, INT64_MAX, static_cast<float>(std::cos(phase)),
-                     static_cast<float>(std::sin(phase)), static_cast<float>(std::cos(turn)),
+  Voices_.push_back({start, INT64_MAX, static_cast<float>(std::cos(angle)),
+                     static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(turn)),
                      static_cast<float>(std::sin(turn))});
 }
 
@@ -97,7 +101,6 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
   const int64_t begin = Position_;
   const int64_t end = begin + static_cast<int64_t>(n);
   std::fill_n(Mix_.begin(), n, 0.0f);
-  std::fill_n(Power_.begin(), n, 0.0f);
   const auto length = static_cast<int64_t>(Envelope_.size());
   for (size_t i = 0; i < Voices_.size();) {
     TVoice& v = Voices_[i];
@@ -112,7 +115,6 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
     // The chunk and the envelope are walked together, from the first sample of the voice here.
     const float* env = Envelope_.data() + (from - v.Start);
     float* mix = Mix_.data() + (from - begin);
-    float* power = Power_.data() + (from - begin);
     float re = v.Re;
     float im = v.Im;
     const float c = v.TurnRe;
@@ -120,7 +122,6 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
     const int64_t plainCount = std::max<int64_t>(plain - from, 0);
     for (int64_t k = 0; k < plainCount; ++k) {
       mix[k] += env[k] * re;
-      power[k] += env[k] * env[k];
       const float turned = re * c - im * s;
       im = re * s + im * c;
       re = turned;
@@ -130,7 +131,6 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
       const float e =
           env[k] * (1.0f - static_cast<float>(t - v.Cut + 1) / static_cast<float>(Fade_));
       mix[k] += e * re;
-      power[k] += e * e;
       const float turned = re * c - im * s;
       im = re * s + im * c;
       re = turned;
@@ -145,17 +145,11 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
     }
   }
   for (size_t j = 0; j < n; ++j) {
-    // Tones of independent phases sum to the root of their power: dividing by it keeps a dense
-    // texture as loud as a lone tone. The gain falls fast and rises slowly.
-    const float target = Power_[j] > 1.0f ? 1.0f / std::sqrt(Power_[j]) : 1.0f;
-    const float keep = target < Gain_ ? GainFall_ : GainRise_;
-    Gain_ = target + (Gain_ - target) * keep;
-    float y = Mix_[j] * Gain_ * ToneLevel;
-    // The peak follows a rise at once and falls slowly; above the ceiling it scales the sample
-    // down, so that even a thousand tones in phase stay below it.
-    Level_ = std::max(std::fabs(y), Level_ * LevelFall_);
-    if (Level_ > Ceiling) y *= Ceiling / Level_;
-    out[j] = y;
+    // However many tones sound, their sum is brought down to a lone tone's peak: divided by its
+    // own peak, which follows a rise at once (so no sample is ever beyond the ceiling) and lets go
+    // over a fifth of a second (so a held tone's waves are not flattened one by one).
+    Peak_ = std::max(std::fabs(Mix_[j]), Peak_ * PeakFall_);
+    out[j] = Mix_[j] / std::max(1.0f, Peak_) * Ceiling;
   }
   Position_ = end;
 }

@@ -19,19 +19,18 @@ struct TSoundStep {
 double PitchOf(int32_t value, int32_t n);
 
 // Makes the sound of steps, block by block: every value of a step a short tone at its pitch (a
-// sine that swells for AttackMs and fades for DecayMs), tones overlapping freely. Each tone starts
-// at a phase of its own, so that tones sum by their power whatever their pitches: a thousand
-// steps a second sound as a texture of even loudness. The sum is brought to about one tone's
-// loudness as tones pile up, and a limiter holds every sample within Ceiling, however many
-// overlap. The output is a function of the steps (in the order added) and the sample rate alone.
+// sine that swells for AttackMs and fades for DecayMs), tones overlapping freely, so that a
+// thousand steps a second sound as a texture, not as clicks. Each marker's tones follow on in
+// phase, so that a value held is one steady tone and a value that moves a little a glide. However
+// many overlap, their sum is brought down to a lone tone's peak, Ceiling. The output is a function
+// of the steps (in the order added) and the sample rate alone.
 class TSynthesizer {
  public:
   static constexpr int AttackMs = 10;
   static constexpr int DecayMs = 40;
   static constexpr int FadeMs = 3;           // a silenced tone's fade: no click
   static constexpr size_t MaxVoices = 1024;  // tones sounding or waiting for their start
-  static constexpr float ToneLevel = 0.25f;  // a lone tone's peak
-  static constexpr float Ceiling = 0.9f;     // no sample beyond, however many tones
+  static constexpr float Ceiling = 0.8f;     // a lone tone's peak; no sum goes beyond it
 
   explicit TSynthesizer(int rate);
 
@@ -55,7 +54,14 @@ class TSynthesizer {
     float TurnRe, TurnIm;  // turned by this every sample
   };
   static constexpr size_t Chunk = 1024;
-  void StartTone(int64_t start, double hz);
+  // The last tone started for a marker (0: L, 1: R; the sweep is L's).
+  struct TLastTone {
+    double Hz = 0;
+    int64_t Start = 0;
+    double Phase = 0;  // in cycles, at Start
+    double PhaseAt(int64_t sample, int rate) const;
+  };
+  void StartTone(size_t marker, int64_t start, double hz);
   void RenderChunk(float* out, size_t n);
 
   int Rate_;
@@ -63,13 +69,11 @@ class TSynthesizer {
   std::vector<float> Envelope_;  // a tone's loudness, sample by sample
   int64_t Fade_;                 // samples
   std::vector<TVoice> Voices_;   // reserved for MaxVoices: never allocates while rendering
-  std::vector<float> Mix_;       // a chunk's sum of tones,
-  std::vector<float> Power_;     // and the sum of their squared loudness
-  uint64_t Tones_ = 0;           // tones started: each one's phase is drawn from the count
+  std::vector<float> Mix_;       // a chunk's sum of tones
+  std::array<TLastTone, 2> Last_;
   uint64_t Dropped_ = 0;
-  float Gain_ = 1;                         // the sum's gain, following the tones' power,
-  float Level_ = 0;                        // and the limiter's idea of the peak
-  float GainFall_, GainRise_, LevelFall_;  // per sample
+  float Peak_ = 0;  // the sum's peak, as the gain follows it
+  float PeakFall_;  // per sample
 };
 
 // The first length samples of the steps' sound at rate: the steps sorted by their samples and

@@ -2,7 +2,9 @@
 // The application's own error handling and its command line, without a display.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,20 +49,26 @@ std::optional<TCommandLineAnswer> Answer(std::vector<std::string> args, bool dis
 TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
   const std::string usage =
       "Usage: tauschwerk [-h] [--verbose] [--version] [--algorithm <str>] [--count <str>] "
-      "[--order <str>] [--details] [--seed <str>] [--start] [--fullscreen]\n"
-      "  -h, --help       \tshow this help message\n"
-      "  --verbose        \tgenerate verbose log messages\n"
-      "  --version        \tNamen und Version des Programms ausgeben\n"
-      "  --algorithm=<str>\tden Algorithmus der Liste, wie er dort steht (etwa Quicksort)\n"
-      "  --count=<str>    \tdie Elementanzahl (0 bis 99999999)\n"
-      "  --order=<str>    \tdie Anordnung: \"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" oder "
+      "[--order <str>] [--details] [--seed <str>] [--start] [--fullscreen] [--sound] "
+      "[--sound-file <str>]\n"
+      "  -h, --help        \tshow this help message\n"
+      "  --verbose         \tgenerate verbose log messages\n"
+      "  --version         \tNamen und Version des Programms ausgeben\n"
+      "  --algorithm=<str> \tden Algorithmus der Liste, wie er dort steht (etwa Quicksort)\n"
+      "  --count=<str>     \tdie Elementanzahl (0 bis 99999999)\n"
+      "  --order=<str>     \tdie Anordnung: \"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" "
+      "oder "
       "\"umgekehrt sortiert\"\n"
-      "  --details        \t\"Details\" ankreuzen\n"
-      "  --seed=<str>     \tjeder Lauf zieht seine Elemente mit diesem Startwert (0 bis "
+      "  --details         \t\"Details\" ankreuzen\n"
+      "  --seed=<str>      \tjeder Lauf zieht seine Elemente mit diesem Startwert (0 bis "
       "4294967295) "
       "statt mit der Millisekundenuhr\n"
-      "  --start          \t\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist\n"
-      "  --fullscreen     \tim Vollbild \u00f6ffnen (F11 schaltet um)\n";
+      "  --start           \t\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist\n"
+      "  --fullscreen      \tim Vollbild \u00f6ffnen (F11 schaltet um)\n"
+      "  --sound           \tmit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an der "
+      "Markierung (F4 schaltet den Ton um)\n"
+      "  --sound-file=<str>\tden Ton als WAV-Datei (16 Bit) in diese Datei schreiben statt ihn zu "
+      "spielen, etwa als Tonspur einer Bildschirmaufnahme; schaltet den Ton ein\n";
   const std::string zufall =
       "--order: \"Zufall\" steht nicht in der Liste der Anordnungen. M\u00f6glich sind "
       "\"zuf\u00e4llig\", \"sortiert\", \"fast sortiert\" und \"umgekehrt sortiert\".\n";
@@ -113,6 +121,13 @@ TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
   }
 }
 
+// A path for a recording that can be written, and does not exist.
+std::string Writable(const std::string& name = "a") {
+  return (std::filesystem::temp_directory_path() /
+          ("tauschwerk-options-" + std::to_string(getpid()) + "-" + name + ".wav"))
+      .string();
+}
+
 struct TAccepted {
   std::vector<std::string> Args = {};
   std::optional<int> Algorithm = {};
@@ -122,6 +137,8 @@ struct TAccepted {
   bool Details = false;
   bool Start = false;
   bool FullScreen = false;
+  bool Sound = false;
+  std::optional<std::string> SoundFile = {};
 };
 
 TEST(CommandLine, TheOptionsPrepareTheWindow) {
@@ -154,6 +171,12 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
                 "2"},
        .Algorithm = 11,
        .Seed = 2},
+      {.Args = {"--sound", "--start"}, .Start = true, .Sound = true},
+      // A file that can be written; it is not made before the window opens.
+      {.Args = {"--sound-file", Writable()}, .SoundFile = Writable()},
+      {.Args = {"--sound-file", Writable("b"), "--sound", "--sound-file=" + Writable()},
+       .Sound = true,
+       .SoundFile = Writable()},
   };
   for (const TAccepted& line : lines) {
     const std::string text = testing::PrintToString(line.Args);
@@ -167,7 +190,11 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
     EXPECT_EQ(options.Details, line.Details) << text;
     EXPECT_EQ(options.Start, line.Start) << text;
     EXPECT_EQ(options.FullScreen, line.FullScreen) << text;
+    EXPECT_EQ(options.Sound, line.Sound) << text;
+    EXPECT_EQ(options.SoundFile, line.SoundFile) << text;
   }
+  EXPECT_FALSE(std::filesystem::exists(Writable()));
+  EXPECT_FALSE(std::filesystem::exists(Writable("b")));
 }
 
 TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
@@ -206,6 +233,15 @@ TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
       {{"--order", "x", "--algorithm", "y"},
        "--order: \"x\" steht nicht in der Liste der Anordnungen. M\u00f6glich sind " + orders},
       {{"--seed", "abc", "--seed", "5"}, "--seed: \"abc\"" + seeds},
+      {{"--sound-file", "/no/such/directory/a.wav"},
+       "--sound-file: \"/no/such/directory/a.wav\" l\u00e4sst sich nicht schreiben (das "
+       "Verzeichnis gibt es nicht).\n"},
+      {{"--sound-file", "/"},
+       "--sound-file: \"/\" l\u00e4sst sich nicht schreiben (das ist ein "
+       "Verzeichnis).\n"},
+      {{"--seed", "x", "--sound-file", "/"}, "--seed: \"x\"" + seeds},
+      {{"--sound-file", "", "--seed", "x"},
+       "--sound-file: \"\" l\u00e4sst sich nicht schreiben (das Verzeichnis gibt es nicht).\n"},
   };
   for (const auto& line : lines) {
     const auto read = ReadCommandLine(line.Args);

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The sound of the program itself, on a virtual display: recorded with --sound-file and checked
+# by recording_check; --sound where there is no sound device. Run by ctest under xvfb-run.
+# Usage: sound.sh TAUSCHWERK CLOSE-WINDOW RECORDING-CHECK OUTPUT-DIRECTORY
+set -euo pipefail
+binary=$1
+close_window=$2
+check=$3
+out=$4
+mkdir -p "$out"
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+pid=
+trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/../../scripts/window.sh"
+
+# Starts the program with the given options (after any environment settings NAME=VALUE) and sets
+# window to its main window.
+start() {
+  env "$@" 2>"$out/stderr.txt" &
+  pid=$!
+  window=$(wait_for_window) || fail "no window appeared"
+}
+
+# Closes the window as its close button would and expects exit status 0 within 30 s.
+close() {
+  "$close_window" "$window"
+  local status=0
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "still running 30 s after closing the window"
+  fi
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status after closing the window: $(cat "$out/stderr.txt")"
+}
+
+# Polls recording_check WHAT FILE until it holds, for at most the given seconds.
+await() {
+  local what=$1 file=$2 seconds=$3
+  for _ in $(seq $((seconds * 10))); do
+    "$check" "$what" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  "$check" "$what" "$file" || fail "the recording is not $what within $seconds s"
+}
+
+# 1. Bubblesort of 200 elements in reverse order with "Details", recorded: the pitches follow the
+#    values at the markers step by step, and the sweep over the sorted array rises at the end.
+recording="$out/bubblesort.wav"
+start "$binary" --algorithm Bubblesort --count 200 --order "umgekehrt sortiert" --details \
+  --sound-file "$recording" --start
+await ended "$recording" 180
+close
+"$check" bubblesort "$recording" || fail "the recording of Bubblesort"
+[ ! -s "$out/stderr.txt" ] || fail "unexpected error output: $(cat "$out/stderr.txt")"
+
+# 2. F4 in the window turns the recording silent at once, and F4 again back on; the close silences
+#    it at once too.
+recording="$out/key.wav"
+start "$binary" --algorithm Bozosort --count 300 --sound-file "$recording" --start
+await sounding "$recording" 30
+xdotool key F4
+await silent "$recording" 30
+xdotool key F4
+await again "$recording" 30
+close
+"$check" cuts "$recording" || fail "F4 and the close"
+
+# 3. --sound without a sound device (no ALSA card, no PulseAudio server): one line on standard
+#    error, the program runs silent and ends with status 0 when closed.
+for environment in "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99" \
+  "SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$out/no-server"; do
+  # shellcheck disable=SC2086
+  start $environment "$binary" --sound --algorithm Bozosort --count 300 --start
+  for _ in $(seq 100); do [ -s "$out/stderr.txt" ] && break; sleep 0.1; done
+  xdotool key F4 F4  # off and on again: nothing more to say
+  sleep 0.5
+  close
+  [[ "$(cat "$out/stderr.txt")" =~ ^Tauschwerk\ bleibt\ stumm:\ kein\ Tongerät\ \(SDL:\ .+\)\.$ ]] ||
+    fail "--sound with $environment: $(cat "$out/stderr.txt")"
+  [ "$(wc -l <"$out/stderr.txt")" -eq 1 ] || fail "--sound with $environment: $(cat "$out/stderr.txt")"
+done
+
+# 4. A file that cannot be written: the message, status 1, no window.
+status=0
+"$binary" --sound-file "$out/no-such-directory/x.wav" --start >/dev/null 2>"$out/refused.txt" ||
+  status=$?
+[ "$status" -eq 1 ] || fail "status $status after --sound-file into a missing directory"
+[ "$(cat "$out/refused.txt")" = "--sound-file: \"$out/no-such-directory/x.wav\" lässt sich nicht schreiben (das Verzeichnis gibt es nicht)." ] ||
+  fail "--sound-file into a missing directory: $(cat "$out/refused.txt")"
+echo "sound end to end: passed"

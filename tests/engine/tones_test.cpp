@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The hand-over of tones from the worker: what a step hands over, what a run hands over step by
+// step through the pacing seam (no sleeps), and how the sound stream places it on its time line.
+
+#include "engine/tones.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/sorting.h"
+#include "engine/sound_stream.h"
+#include "recording.h"
+#include "run_harness.h"
+
+namespace {
+
+std::vector<TToneStep> Taken(TTones& tones) {
+  std::vector<TToneStep> steps;
+  tones.Take([&](const TToneStep& step) { steps.push_back(step); }, [](const auto&) {});
+  return steps;
+}
+
+TIntArray ArrayOf(const std::vector<int32_t>& values) {
+  TIntArray a(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    a[i] = values[i];
+  return a;
+}
+
+// One tone for each marker that stands on an element; markers elsewhere (-1, n, n + 1) sound
+// nothing, and a step with neither on an element hands nothing over.
+TEST(Tones, AStepSoundsTheValuesAtTheMarkersOnTheArray) {
+  const TIntArray a = ArrayOf({40, 10, 30, 20});
+  const struct {
+    int32_t L, R;
+    std::optional<std::array<int32_t, 2>> Values;  // none: nothing handed over
+  } cases[] = {
+      {0, 3, std::array<int32_t, 2>{40, 20}},
+      {2, -1, std::array<int32_t, 2>{30, -1}},
+      {-1, 1, std::array<int32_t, 2>{-1, 10}},
+      {4, 3, std::array<int32_t, 2>{-1, 20}},
+      {-1, -1, std::nullopt},
+      {4, 5, std::nullopt},
+      {-7, INT32_MIN, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "markers " << c.L << ", " << c.R);
+    TTones tones;
+    tones.SetOn(true);
+    const int64_t before = TTones::Now();
+    tones.Step(a, c.L, c.R);
+    const std::vector<TToneStep> steps = Taken(tones);
+    if (!c.Values) {
+      EXPECT_TRUE(steps.empty());
+      continue;
+    }
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].Values, *c.Values);
+    EXPECT_EQ(steps[0].N, 4);
+    EXPECT_GE(steps[0].TimeNs, before);
+    EXPECT_LE(steps[0].TimeNs, TTones::Now());
+  }
+}
+
+TEST(Tones, OffHandsNothingOver) {
+  TTones tones;
+  const TIntArray a = ArrayOf({1, 0});
+  tones.Step(a, 0, 1);
+  tones.Sweep(a);
+  EXPECT_TRUE(Taken(tones).empty());
+  tones.SetOn(true);
+  tones.Step(a, 0, 1);
+  tones.SetOn(false);
+  tones.Step(a, 0, 1);
+  EXPECT_EQ(Taken(tones).size(), 1u);
+}
+
+// With nothing taking them, the worker's steps fill the ring and are then dropped and counted; it
+// never waits. Once taken, the ring has room again.
+TEST(Tones, AFullRingDropsStepsAndCountsThem) {
+  TTones tones;
+  tones.SetOn(true);
+  const TIntArray a = ArrayOf({0, 1, 2});
+  for (size_t k = 0; k < TTones::StepCapacity + 100; ++k)
+    tones.Step(a, static_cast<int32_t>(k % 3), -1);
+  EXPECT_EQ(tones.Dropped(), 100u);
+  const std::vector<TToneStep> steps = Taken(tones);
+  ASSERT_EQ(steps.size(), TTones::StepCapacity);
+  EXPECT_EQ(steps.back().Values[0], static_cast<int32_t>((TTones::StepCapacity - 1) % 3));
+  tones.Step(a, 2, -1);
+  EXPECT_EQ(Taken(tones).size(), 1u);
+  EXPECT_EQ(tones.Dropped(), 100u);
+}
+
+// The thread that sounds the tones gets a silence after the steps handed over before it, and
+// before those after it.
+TEST(Tones, ASilenceComesBetweenTheStepsBeforeAndAfterIt) {
+  TTones tones;
+  tones.SetOn(true);
+  const TIntArray a = ArrayOf({0, 1, 2});
+  tones.Step(a, 0, -1);
+  tones.Step(a, 1, -1);
+  const int64_t before = TTones::Now();
+  tones.Silence();
+  tones.Step(a, 2, -1);
+  std::vector<std::string> order;
+  tones.Take([&](const TToneStep& step) { order.push_back(std::to_string(step.Values[0])); },
+             [&](const TSilenceRequest& request) {
+               order.push_back("silence");
+               EXPECT_EQ(request.Cut, 2u);
+               EXPECT_GE(request.TimeNs, before);
+             });
+  EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "silence", "2"}));
+}
+
+// Every paced step of a real algorithm hands over the values at its markers, as the pacer sees
+// them: only the pass steps without "Details", every step with it; then, as the algorithm has
+// finished, the sweep over the sorted array.
+TEST(ToneSchedule, EveryPacedStepHandsOverItsMarkersValuesThenTheSweep) {
+  const std::vector<int32_t> values = {5, 3, 8, 1, 9, 2, 7, 0, 6, 4};
+  for (const bool details : {false, true}) {
+    SCOPED_TRACE(details ? "with details" : "without details");
+    auto run = MakeRun("Bubblesort", values);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    run->SetTones(tones);
+    run->ShowDetails(details ? 1 : 0);
+    std::vector<std::array<int32_t, 2>> paced;
+    int steps = 0;
+    TSorting* r = run.get();
+    run->SetPacer([&paced, &steps, r](uint8_t, bool isPaced) {
+      ++steps;
+      if (!isPaced) return;
+      auto at = [r](int32_t i) {
+        return i >= 0 && i < static_cast<int32_t>(r->A.size()) ? r->A[i].load() : -1;
+      };
+      paced.push_back({at(r->L), at(r->R)});
+    });
+    RunUntilStopped(*run);
+    run->Stop();  // the worker has ended: all it handed over is there
+    const std::vector<TToneStep> handed = Taken(*tones);
+    EXPECT_EQ(paced.size() < static_cast<size_t>(steps), !details);
+    ASSERT_EQ(handed.size(), paced.size() + values.size());
+    for (size_t k = 0; k < paced.size(); ++k) {
+      EXPECT_EQ(handed[k].Values, paced[k]) << "step " << k;
+      EXPECT_EQ(handed[k].N, 10);
+      if (k > 0) {
+        EXPECT_GE(handed[k].TimeNs, handed[k - 1].TimeNs);
+      }
+    }
+    // The sweep: the sorted array from its first element, spread over a second from the end.
+    for (size_t k = 0; k < values.size(); ++k) {
+      const TToneStep& tone = handed[paced.size() + k];
+      EXPECT_EQ(tone.Values, (std::array<int32_t, 2>{static_cast<int32_t>(k), -1}));
+      EXPECT_EQ(tone.TimeNs - handed[paced.size()].TimeNs,
+                static_cast<int64_t>(k) * TTones::SweepNs / 10);
+    }
+    EXPECT_GE(handed[paced.size()].TimeNs, handed[paced.size() - 1].TimeNs);
+  }
+}
+
+// A run stopped from the window ends without a sweep, and its last step is the one that saw the
+// stop. Tones turned off within a run hand nothing more over from the next step on.
+TEST(ToneSchedule, AStoppedRunEndsWithoutASweep) {
+  for (const bool turnOff : {false, true}) {
+    SCOPED_TRACE(turnOff ? "tones turned off at step 5" : "run stopped at step 5");
+    auto run = MakeRun("Bubblesort", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    run->SetTones(tones);
+    run->ShowDetails(1);
+    int steps = 0;
+    TSorting* r = run.get();
+    run->SetPacer([&steps, &tones, r, turnOff](uint8_t, bool) {
+      if (++steps != 5) return;
+      if (turnOff) {
+        tones->SetOn(false);
+      } else {
+        r->Stop();  // on the worker, as a stop from the window is seen at this step
+      }
+    });
+    RunUntilStopped(*run);
+    run->Stop();
+    EXPECT_EQ(Taken(*tones).size(), 5u);
+  }
+}
+
+constexpr int Rate = 48000;
+
+// The first sample that sounds, or -1.
+int64_t Onset(const std::vector<int16_t>& samples) {
+  for (size_t i = 0; i < samples.size(); ++i)
+    if (samples[i] != 0) return static_cast<int64_t>(i);
+  return -1;
+}
+
+// The stream places a step where the clock puts it: the clock's now stands for the sample given
+// with it. A step whose time has passed sounds at once; one still to come waits for its block.
+TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
+  const TIntArray a = ArrayOf({0, 1});
+  const struct {
+    const char* Name;
+    double NowSample;  // what the clock's now stands for
+    int64_t Expected;  // where the tone begins (within a sample)
+  } cases[] = {
+      {"within the block", 1000, 1000},
+      {"passed: at once", -500, 0},
+      {"in a later block", 5000, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    TSoundStream stream(tones, Rate);
+    tones->Step(a, 1, -1);
+    const int64_t now = TTones::Now();
+    std::vector<int16_t> samples(8000);
+    stream.Render(std::span(samples).first(2000), now, c.NowSample);
+    stream.Render(std::span(samples).subspan(2000), now, c.NowSample + 2000);
+    EXPECT_EQ(stream.Position(), 8000);
+    // The step was taken a few microseconds before now, a fraction of a sample; the tone swells
+    // from silence, so it is heard from a few samples on.
+    EXPECT_GE(Onset(samples), c.Expected - 2);
+    EXPECT_LE(Onset(samples), c.Expected + Rate / 1000);
+  }
+}
+
+// "Stop": a silence cuts the tones handed over before it within a few milliseconds, the sweep's
+// tones still to come included; a step after it sounds.
+TEST(SoundStream, ASilenceCutsWhatCameBeforeIt) {
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(true);
+  TSoundStream stream(tones, Rate);
+  const TIntArray a = ArrayOf({0, 1, 2, 3});
+  for (int k = 0; k < 50; ++k)
+    tones->Step(a, 3, 0);
+  std::vector<int16_t> samples(Rate * 2);
+  const size_t sounding = Rate / 50;  // 20 ms of the steps' tones
+  stream.Render(std::span(samples).first(sounding), TTones::Now(), 0);
+  EXPECT_GT(Peak(std::vector<float>(samples.begin() + sounding / 2, samples.begin() + sounding)),
+            0.0f);
+  tones->Sweep(a);
+  tones->Silence();
+  stream.Render(std::span(samples).subspan(sounding, Rate - sounding), TTones::Now(),
+                static_cast<double>(sounding));
+  // The silence was asked for a few microseconds before now: at the sample now stands for.
+  const size_t fade = sounding + Rate * (TSynthesizer::FadeMs + 1) / 1000;
+  for (size_t i = fade; i < static_cast<size_t>(Rate); ++i)
+    ASSERT_EQ(samples[i], 0) << "sample " << i;
+  tones->Step(a, 2, -1);
+  stream.Render(std::span(samples).subspan(Rate), TTones::Now(), Rate);
+  EXPECT_NE(Onset(std::vector<int16_t>(samples.begin() + Rate, samples.end())), -1);
+}
+
+}  // namespace

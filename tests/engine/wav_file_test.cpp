@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recording: a WAV file that is whole at every moment, the check of a path before the window
+// opens, and the tones written into it as the time passes.
+
+#include "engine/wav_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/file_sound.h"
+#include "recording.h"
+#include "run_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Recording : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir =
+        fs::temp_directory_path() / ("tauschwerk-wav-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  fs::path Dir;
+};
+
+// 16-bit mono PCM at the rate given; after every append the header counts what is there, so that
+// the file can be read while it grows.
+TEST_F(Recording, TheFileIsWholeAfterEveryAppend) {
+  const std::string path = Dir / "a.wav";
+  std::string why;
+  auto file = TWavFile::Create(path, 44100, why);
+  ASSERT_NE(file, nullptr) << why;
+  std::vector<int16_t> written;
+  for (const int16_t first : {int16_t{-32767}, int16_t{1000}}) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 5000; ++i)
+      samples.push_back(static_cast<int16_t>(first + i * 7));
+    ASSERT_TRUE(file->Append(samples, why)) << why;
+    written.insert(written.end(), samples.begin(), samples.end());
+    const auto recording = ReadRecording(path);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->Rate, 44100);
+    EXPECT_EQ(recording->Pcm, written);
+    EXPECT_EQ(recording->DataSize, written.size() * 2);
+    EXPECT_EQ(recording->RiffSize, recording->FileSize - 8);
+  }
+  EXPECT_EQ(file->Samples(), 10000);
+}
+
+// Whether the command line's path can be written, said in German, with no file left behind.
+TEST_F(Recording, APathIsCheckedWithoutLeavingAFile) {
+  {
+    std::ofstream existing(Dir / "existing.wav");
+    existing << "kept";
+  }
+  std::ofstream(Dir / "plain");
+  const struct {
+    fs::path Path;
+    std::optional<std::string> Why;
+  } cases[] = {
+      {Dir / "new.wav", std::nullopt},
+      {Dir / "existing.wav", std::nullopt},
+      {Dir / "missing" / "new.wav", "das Verzeichnis gibt es nicht"},
+      {Dir, "das ist ein Verzeichnis"},
+      {Dir / "plain" / "new.wav", "ein Teil des Pfades ist kein Verzeichnis"},
+      {"", "das Verzeichnis gibt es nicht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(TWavFile::WhyNotWritable(c.Path), c.Why);
+  }
+  EXPECT_FALSE(fs::exists(Dir / "new.wav"));
+  std::ifstream existing(Dir / "existing.wav");
+  std::string kept;
+  existing >> kept;
+  EXPECT_EQ(kept, "kept");
+  if (geteuid() != 0) {  // the superuser may write anywhere
+    fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(TWavFile::WhyNotWritable(Dir / "new.wav"), "keine Berechtigung");
+    fs::permissions(Dir, fs::perms::owner_all);
+  }
+}
+
+// The recording follows the clock: it grows as the time passes, holds the tones handed over, and
+// after Stop it ends, whole, with a silence that came just before.
+TEST_F(Recording, TheFileFollowsTheClock) {
+  const std::string path = Dir / "tones.wav";
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(true);
+  std::string why;
+  auto file = TWavFile::Create(path, TFileSound::Rate, why);
+  ASSERT_NE(file, nullptr) << why;
+  const int64_t start = TTones::Now();
+  TFileSound recording(tones, std::move(file), path);
+  TIntArray a(2);
+  a[0] = 0;
+  a[1] = 1;
+  // A tone every 10 ms for a tenth of a second, from 0.2 s into the recording.
+  ASSERT_TRUE(WaitUntil([&] { return TTones::Now() - start > 200000000; }));
+  for (int k = 0; k < 10; ++k) {
+    tones->Step(a, 1, -1);
+    ASSERT_TRUE(WaitUntil([&] { return TTones::Now() - start > 200000000 + (k + 1) * 10000000; }));
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto grown = ReadRecording(path);
+    return grown && grown->Samples.size() > static_cast<size_t>(TFileSound::Rate) * 6 / 10;
+  }));
+  tones->Silence();
+  recording.Stop();
+  const auto written = ReadRecording(path);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->RiffSize, written->FileSize - 8);
+  const std::span<const float> samples = written->Samples;
+  const size_t tonesFrom = static_cast<size_t>(TFileSound::Rate) / 5;
+  // Nothing before the first step; its tones where they were taken.
+  EXPECT_EQ(Peak(samples.first(tonesFrom)), 0.0f);
+  EXPECT_NEAR(ZeroCrossingHz(samples.subspan(tonesFrom, TFileSound::Rate / 10), TFileSound::Rate),
+              1200, 60);
+  EXPECT_EQ(Peak(samples.last(TFileSound::Rate / 100)), 0.0f);  // the close's silence
+}
+
+}  // namespace
