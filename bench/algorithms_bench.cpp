@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each instrumented algorithm, run on a worker with a pacer that does nothing, next to a plain
 // implementation of the same algorithm (same comparisons, same moves, no steps, no markers) on a
-// std::vector. The ratio of the two is the cost of the instrumentation.
+// std::vector. The ratio of the two is the cost of the instrumentation. At a million elements,
+// the worker's CPU time with sound off and on: the cost of the sound to the worker.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +18,9 @@
 #include "algorithms/shearsort.h"
 #include "engine/random.h"
 #include "engine/sorting.h"
+#include "engine/sorting_algorithm.h"
+#include "engine/sound_stream.h"
+#include "engine/tones.h"
 
 namespace {
 
@@ -36,6 +44,71 @@ void Instrumented(benchmark::State& state, const std::string& name) {
     while (run->IsRunning())
       std::this_thread::yield();
   }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Runs the registered algorithm named Inner on the run's worker and notes the worker's own CPU
+// time for it, which other load on the machine changes far less than the time on the clock.
+class TTimedOnWorker : public TSortingAlgorithm {
+ public:
+  static inline std::string Inner;
+  static inline std::atomic<int64_t> CpuNs{0};
+
+  int32_t Run(TSorting& run) override {
+    std::unique_ptr<TSortingAlgorithm> algorithm = CreateAlgorithm(Inner);
+    const int64_t begin = ThreadCpuNs();
+    algorithm->Run(run);
+    CpuNs.store(ThreadCpuNs() - begin);
+    return 0;
+  }
+
+ private:
+  static int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  }
+};
+
+// The worker's CPU time for the instrumented algorithm, unpaced, with sound off (sound:0) and on
+// (sound:1): every pass step then hands its tones over, while a thread renders them as SDL's
+// would, a block of 256 samples every 5.3 ms. The ratio of the two is what sound costs the worker.
+void WorkerWithSound(benchmark::State& state, const std::string& name) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const bool sound = state.range(1) != 0;
+  const std::vector<int32_t> input = RandomInput(n);
+  RegisterAlgorithmForTesting("Timed", []() -> std::unique_ptr<TSortingAlgorithm> {
+    return std::make_unique<TTimedOnWorker>();
+  });
+  TTimedOnWorker::Inner = name;
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(sound);
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    TSoundStream stream(tones, 48000);
+    std::vector<int16_t> block(256);
+    while (!done.load()) {
+      stream.Render(block, TTones::Now(), static_cast<double>(stream.Position() + 256));
+      std::this_thread::sleep_for(std::chrono::microseconds(5333));
+    }
+  });
+  for (auto _ : state) {
+    auto run = TSorting::Create("Timed", n, EOrders::Sorted, nullptr);
+    for (int32_t i = 0; i < n; ++i)
+      run->A[i] = input[i];
+    run->SetPacer([](uint8_t, bool) {});
+    run->SetTones(tones);
+    run->Start();
+    while (run->IsRunning())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run->Stop();
+    state.SetIterationTime(static_cast<double>(TTimedOnWorker::CpuNs.load()) / 1e9);
+  }
+  done.store(true);
+  device.join();
+  // Steps dropped per sort: nearly all its pass steps, when nothing paces them.
+  state.counters["dropped"] =
+      benchmark::Counter(static_cast<double>(tones->Dropped()), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -232,5 +305,17 @@ ALGORITHM_PAIR(Quicksort, ->Arg(1000000));
 ALGORITHM_PAIR(Partitsort);
 // Shearsort makes about 1e10 compare-exchanges at a million elements: one sort of each.
 ALGORITHM_PAIR(Shearsort, ->Arg(1000000)->Iterations(1));
+
+#define WITH_SOUND(Algorithm, ...)                                       \
+  BENCHMARK_CAPTURE(WorkerWithSound, Algorithm, std::string(#Algorithm)) \
+      ->ArgNames({"n", "sound"})                                         \
+      ->ArgsProduct({{1000000}, {0, 1}}) __VA_ARGS__->UseManualTime()    \
+      ->Unit(benchmark::kMillisecond)
+
+WITH_SOUND(Shellsort);
+WITH_SOUND(Heapsort);
+WITH_SOUND(Mergesort);
+WITH_SOUND(Quicksort);
+WITH_SOUND(Shearsort, ->Iterations(1));
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/sfmt.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
+#include "engine/synthesis.h"
+#include "engine/tones.h"
 #include "timings.h"
 
 namespace {
@@ -82,6 +86,64 @@ void BM_StopLatency(benchmark::State& state, const std::string& name) {
   }
   timings.Report(state);
 }
+
+// The synthesis of one second of sound at 48 kHz, rendered in the blocks a device asks for: a
+// step every millisecond with both markers on elements, one holding its value, the other on
+// random values (a scan), so that a hundred tones overlap at any time. The time per iteration is
+// the cost of a second of sound on the sounding thread.
+void BM_SynthesisPerSecondOfSound(benchmark::State& state) {
+  constexpr int Rate = 48000;
+  constexpr size_t Block = 256;
+  TSynthesizer synthesizer(Rate);
+  std::vector<float> block(Block);
+  std::mt19937 draws(1);
+  for (auto _ : state) {
+    for (int64_t begin = synthesizer.Position(), end = begin + Rate; begin < end; begin += Block) {
+      for (int64_t step = (begin + 47) / 48; step * 48 < begin + static_cast<int64_t>(Block);
+           ++step) {
+        synthesizer.Add({step * 48, 1000, {500, static_cast<int32_t>(draws() % 1000)}});
+      }
+      synthesizer.Render(block);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.counters["dropped"] = static_cast<double>(synthesizer.Dropped());
+}
+BENCHMARK(BM_SynthesisPerSecondOfSound)->Unit(benchmark::kMillisecond);
+
+// What a paced step costs the worker to hand over its tones (TTones::Step), a thousand steps at
+// a time: into a ring with room (emptied between the batches, untimed), and into a full one, each
+// step then dropped. Reported per step.
+void BM_HandOver(benchmark::State& state) {
+  const bool room = state.range(0) != 0;
+  TTones tones;
+  tones.SetOn(true);
+  TIntArray a(1000);
+  for (int32_t i = 0; i < 1000; ++i)
+    a[i] = i;
+  auto take = [&tones] {
+    tones.Take([](const TToneStep& step) { benchmark::DoNotOptimize(step.TimeNs); },
+               [](const TSilenceRequest&) {});
+  };
+  if (!room) {
+    for (size_t k = 0; k < TTones::StepCapacity; ++k)
+      tones.Step(a, 0, 1);
+  }
+  for (auto _ : state) {
+    for (int32_t l = 0; l < 1000; ++l)
+      tones.Step(a, l, 999 - l);
+    if (room) {
+      state.PauseTiming();
+      take();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["dropped"] = static_cast<double>(tones.Dropped());
+}
+BENCHMARK(BM_HandOver)->ArgName("room")->Arg(1)->Arg(0);
 
 void RegisterStopLatencies() {
   for (const TAlgorithmEntry& entry : Algorithms) {

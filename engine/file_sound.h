@@ -27,6 +27,9 @@ class TFileSound {
   TFileSound& operator=(const TFileSound&) = delete;
   ~TFileSound();
 
+  // When the recording's time 0 was, on the steady clock (TTones::Now).
+  int64_t StartNs() const { return StartNs_; }
+
   // Records up to a little past now, so that a silence asked for just before has faded, and ends
   // the recording. Waits at most for the block being written.
   void Stop();

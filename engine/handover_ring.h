@@ -16,13 +16,17 @@ class THandoverRing {
   static_assert(Capacity > 0 && (Capacity & (Capacity - 1)) == 0, "a power of two");
 
  public:
+  // Producer: whether a push would fail now.
+  bool Full() noexcept {
+    const uint64_t head = Head_.load(std::memory_order_relaxed);
+    if (head - KnownTail_ < Capacity) return false;
+    KnownTail_ = Tail_.load(std::memory_order_acquire);
+    return head - KnownTail_ == Capacity;
+  }
   // Producer: false, storing nothing, when the ring is full.
   bool Push(const T& item) noexcept {
+    if (Full()) return false;
     const uint64_t head = Head_.load(std::memory_order_relaxed);
-    if (head - KnownTail_ == Capacity) {
-      KnownTail_ = Tail_.load(std::memory_order_acquire);
-      if (head - KnownTail_ == Capacity) return false;
-    }
     Items_[head & (Capacity - 1)] = item;
     Head_.store(head + 1, std::memory_order_release);
     return true;

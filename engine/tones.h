@@ -29,7 +29,9 @@ struct TSilenceRequest {
 // asks for silence, which travels in a ring of its own; it never waits either.
 class TTones {
  public:
-  static constexpr size_t StepCapacity = 4096;  // about 4 s of steps at 1 ms each
+  // About a second of steps at 1 ms each, far more than a sounding thread lets pile up between two
+  // of its blocks; and little for a worker that is not paced to fill between two of them.
+  static constexpr size_t StepCapacity = 1024;
   // The sweep over the final array of a run that ended by itself: this many tones at most, one
   // after another over a second.
   static constexpr int32_t SweepTones = 200;
@@ -40,19 +42,34 @@ class TTones {
   // Worker: the tones of a paced step, one for each marker inside a.
   void Step(const TIntArray& a, int32_t l, int32_t r) noexcept {
     if (!On_.load(std::memory_order_relaxed)) return;
-    const auto n = static_cast<int32_t>(a.size());
-    TToneStep step;
-    step.N = n;
+    // A ring found full stays so for a while (it is emptied every few milliseconds): the next
+    // steps are dropped without a look at it, at the cost of a count.
+    if (Skips_ > 0) {
+      --Skips_;
+      Drop();
+      return;
+    }
+    const auto n = static_cast<uint32_t>(a.size());
     // A marker outside 0..n-1 (-1, n, n + 1) stands on no element.
-    if (static_cast<uint32_t>(l) < static_cast<uint32_t>(n)) step.Values[0] = a[l];
-    if (static_cast<uint32_t>(r) < static_cast<uint32_t>(n)) step.Values[1] = a[r];
-    if (step.Values[0] < 0 && step.Values[1] < 0) return;
+    const bool left = static_cast<uint32_t>(l) < n;
+    const bool right = static_cast<uint32_t>(r) < n;
+    if (!left && !right) return;
+    // Dropped before the array and the clock are read: a full ring costs the least.
+    if (Steps_.Full()) {
+      Skips_ = SkipsWhenFull;
+      Drop();
+      return;
+    }
+    TToneStep step;
+    step.N = static_cast<int32_t>(n);
+    if (left) step.Values[0] = a[static_cast<size_t>(l)];
+    if (right) step.Values[1] = a[static_cast<size_t>(r)];
     step.TimeNs = Now();
-    Hand(step);
+    Steps_.Push(step);
   }
   // Worker: the sweep over a, from now on: rising when a is sorted.
   void Sweep(const TIntArray& a) noexcept;
-  // Steps dropped for a full ring so far.
+  // Steps dropped for a full ring so far (with the steps after it that did not look again).
   uint64_t Dropped() const noexcept { return Dropped_.load(std::memory_order_relaxed); }
 
   // Window: whether steps are handed over at all; the worker sees a change at its next step.
@@ -74,13 +91,18 @@ class TTones {
 
  private:
   void Hand(const TToneStep& step) noexcept {
-    // Only the worker writes the count, so a load and a store do.
-    if (!Steps_.Push(step))
-      Dropped_.store(Dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (!Steps_.Push(step)) Drop();
   }
+  void Drop() noexcept {
+    // Only the worker writes the count, so a load and a store do.
+    Dropped_.store(Dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+
+  static constexpr int SkipsWhenFull = 255;
 
   std::atomic<bool> On_{false};
   std::atomic<uint64_t> Dropped_{0};
+  int Skips_ = 0;  // the worker's: steps still to drop unlooked
   THandoverRing<TToneStep, StepCapacity> Steps_;
   THandoverRing<TSilenceRequest, 64> Silences_;  // a user's presses: never near full
 };

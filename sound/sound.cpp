@@ -61,3 +61,8 @@ void TSound::Close() {
   Device_.reset();
   On_ = false;
 }
+
+std::optional<int64_t> TSound::RecordingStartNs() const {
+  if (Recording_ == nullptr) return std::nullopt;
+  return Recording_->StartNs();
+}

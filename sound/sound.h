@@ -33,6 +33,8 @@ class TSound {
   void Silence();
   // Silences and ends the output (the file is complete); the sound stays off.
   void Close();
+  // When the recording into the file began, on the steady clock (TTones::Now), once it has.
+  std::optional<int64_t> RecordingStartNs() const;
 
  private:
   std::shared_ptr<TTones> Tones_ = std::make_shared<TTones>();

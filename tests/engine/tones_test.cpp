@@ -78,7 +78,8 @@ TEST(Tones, OffHandsNothingOver) {
 }
 
 // With nothing taking them, the worker's steps fill the ring and are then dropped and counted; it
-// never waits. Once taken, the ring has room again.
+// never waits. Once taken, the ring has room again, for the first step that looks at it again
+// (a full ring is looked at again a few hundred steps later).
 TEST(Tones, AFullRingDropsStepsAndCountsThem) {
   TTones tones;
   tones.SetOn(true);
@@ -89,9 +90,17 @@ TEST(Tones, AFullRingDropsStepsAndCountsThem) {
   const std::vector<TToneStep> steps = Taken(tones);
   ASSERT_EQ(steps.size(), TTones::StepCapacity);
   EXPECT_EQ(steps.back().Values[0], static_cast<int32_t>((TTones::StepCapacity - 1) % 3));
-  tones.Step(a, 2, -1);
-  EXPECT_EQ(Taken(tones).size(), 1u);
-  EXPECT_EQ(tones.Dropped(), 100u);
+  int more = 0;
+  std::vector<TToneStep> again;
+  while (again.empty() && more < 1000) {
+    tones.Step(a, 2, -1);
+    ++more;
+    again = Taken(tones);
+  }
+  EXPECT_LE(more, 256);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].Values[0], 2);
+  EXPECT_EQ(tones.Dropped(), 100u + static_cast<uint64_t>(more - 1));
 }
 
 // The thread that sounds the tones gets a silence after the steps handed over before it, and

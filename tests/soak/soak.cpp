@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program under a random walk of what a user does: starts and stops, the Details box, every
 // algorithm and order, element counts valid and invalid, the error boxes and the fill's progress
-// dialog, resizes down to 1 x 1 and up, and closing at a random moment. Each walk is one life of
+// dialog, resizes down to 1 x 1 and up, the sound turned off and on (F4), and closing at a random
+// moment. Every walk records its sound into a file (--sound-file). Each walk is one life of
 // the program, from its start to the close; walks follow one another until the time is up. A walk
 // fails when the program ends by itself or with a status other than 0 (a sanitizer report ends it
 // so), writes a sanitizer report or a GTK or GLib warning, shows a window nobody expects (a
-// wxWidgets assertion), or leaves a ping unanswered for longer than the watchdog allows (a hang).
+// wxWidgets assertion), leaves a ping unanswered for longer than the watchdog allows (a hang), or
+// leaves a recording that its header does not count whole.
 // A failing walk's seed replays its actions (their timing is the machine's).
 //
 // Usage: soak PROGRAM OUTPUT-DIRECTORY SECONDS
@@ -37,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "recording.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -62,6 +66,7 @@ enum class EAction {
   Tempo,
   Resize,
   Key,
+  SoundKey,
   Wait,
 };
 struct TActionKind {
@@ -81,6 +86,7 @@ constexpr TActionKind Actions[] = {
     {EAction::Tempo, "tempo", 3},
     {EAction::Resize, "resize", 6},
     {EAction::Key, "some key", 4},
+    {EAction::SoundKey, "sound key F4", 3},
     {EAction::Wait, "wait", 6},
 };
 // On average one close in this many actions; it ends the walk.
@@ -470,15 +476,16 @@ struct TTally {
 class TWalk {
  public:
   TWalk(TScreen& screen, TDraws& draws, TTally& tally, const std::string& program,
-        const std::string& stderrPath, Clock::time_point end)
-      : Screen_(screen), Draws_(draws), Tally_(tally), End_(end) {
+        const std::string& stderrPath, const std::string& recording, Clock::time_point end)
+      : Screen_(screen), Draws_(draws), Tally_(tally), End_(end), Recording_(recording) {
     Pid_ = fork();
     if (Pid_ < 0) throw std::runtime_error("fork failed");
     if (Pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (std::freopen(stderrPath.c_str(), "w", stderr) == nullptr) _exit(127);
       dup2(fileno(stderr), STDOUT_FILENO);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), "--sound-file", recording.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -761,6 +768,9 @@ class TWalk {
         Screen_.Key(Names[Draws_.Pick(std::size(Names))], shift);
         break;
       }
+      case EAction::SoundKey:
+        Screen_.Key("F4");
+        break;
       case EAction::Wait:
         Pause(std::chrono::milliseconds(200 + Draws_.Pick(1800)));
         break;
@@ -799,12 +809,18 @@ class TWalk {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       throw TFailure("closed, the program ended with " + Describe(status));
     }
+    const std::optional<TRecording> recorded = ReadRecording(Recording_);
+    if (!recorded || recorded->RiffSize != recorded->FileSize - 8 ||
+        recorded->DataSize != recorded->FileSize - 44) {
+      throw TFailure("the recording " + Recording_ + " is not whole after the close");
+    }
   }
 
   TScreen& Screen_;
   TDraws& Draws_;
   TTally& Tally_;
   Clock::time_point End_;
+  std::string Recording_;
   pid_t Pid_ = 0;
   bool Reaped_ = false;
   Window Main_ = 0;
@@ -886,10 +902,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(firstSeed));
   for (; Clock::now() < end; ++seed) {
     const std::string stderrPath = out + "/walk.stderr";
+    const std::string recording = out + "/walk.wav";
     TDraws draws(seed);
     ++tally.Walks;
     try {
-      TWalk walk(screen, draws, tally, program, stderrPath, end);
+      TWalk walk(screen, draws, tally, program, stderrPath, recording, end);
       walk.Run();
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "FAILED: walk with seed %llu: %s\n",

@@ -138,26 +138,6 @@ TEST_F(CommandLine, APreparedStartOfALongFillingShowsItsProgress) {
   EXPECT_TRUE(shown);
 }
 
-// The key events that reach a control, by key code; they go on as if not seen.
-class TKeysSeen : public wxEvtHandler {
- public:
-  explicit TKeysSeen(wxWindow* control) : Control_(control) {
-    Bind(wxEVT_KEY_DOWN, &TKeysSeen::Seen, this);
-    Bind(wxEVT_CHAR, &TKeysSeen::Seen, this);
-    Control_->PushEventHandler(this);
-  }
-  ~TKeysSeen() override { Control_->RemoveEventHandler(this); }
-  int Count(int keyCode) const { return static_cast<int>(std::ranges::count(Codes_, keyCode)); }
-
- private:
-  void Seen(wxKeyEvent& event) {
-    Codes_.push_back(event.GetKeyCode());
-    event.Skip();
-  }
-  wxWindow* Control_;
-  std::vector<int> Codes_;
-};
-
 // F11 toggles full screen wherever the focus is, and the key reaches no control: the focused one
 // sees neither its key-down nor its character, though it sees F12, which the window leaves to it.
 // (What full screen looks like is the window manager's: end_to_end checks it under one.)

@@ -8,6 +8,7 @@
 #include <wx/progdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,26 @@ class GuiTest : public testing::Test {
   void ToggleDetails(bool checked);
 
   TTestFrame* Frame = nullptr;
+};
+
+// The key events that reach a control, by key code; they go on as if not seen.
+class TKeysSeen : public wxEvtHandler {
+ public:
+  explicit TKeysSeen(wxWindow* control) : Control_(control) {
+    Bind(wxEVT_KEY_DOWN, &TKeysSeen::Seen, this);
+    Bind(wxEVT_CHAR, &TKeysSeen::Seen, this);
+    Control_->PushEventHandler(this);
+  }
+  ~TKeysSeen() override { Control_->RemoveEventHandler(this); }
+  int Count(int keyCode) const { return static_cast<int>(std::ranges::count(Codes_, keyCode)); }
+
+ private:
+  void Seen(wxKeyEvent& event) {
+    Codes_.push_back(event.GetKeyCode());
+    event.Skip();
+  }
+  wxWindow* Control_;
+  std::vector<int> Codes_;
 };
 
 // The progress dialog of a filling, if one is shown.
