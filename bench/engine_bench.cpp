@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,16 +21,38 @@
 
 namespace {
 
-// The pass step with the real pacing: every Update(1) should last 1 ms. Reports the median and the
-// 99th percentile of single steps next to the mean that the library measures.
+// The pass step with the real pacing: every Update(1) should last 1 ms, with sound off and on (its
+// tones handed over to a ring that a thread empties as a device's would). Reports the median and
+// the 99th percentile of single steps next to the mean that the library measures.
 void BM_PassStep(benchmark::State& state) {
-  auto run = TSorting::Create("Bubblesort", 0, EOrders::Sorted, nullptr);
+  const bool sound = state.range(0) != 0;
+  auto run = TSorting::Create("Bubblesort", 2, EOrders::Sorted, nullptr);
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(sound);
+  run->SetTones(tones);
+  run->L = 0;
+  run->R = 1;
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    while (!done.load()) {
+      tones->Take([](const TToneStep& step) { benchmark::DoNotOptimize(step.TimeNs); },
+                  [](const TSilenceRequest&) {});
+      std::this_thread::sleep_for(std::chrono::microseconds(5333));
+    }
+  });
   TTimings timings;
   for (auto _ : state)
     timings.Time([&] { benchmark::DoNotOptimize(run->Update(1)); });
   timings.Report(state);
+  done.store(true);
+  device.join();
 }
-BENCHMARK(BM_PassStep)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassStep)
+    ->ArgName("sound")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
 
 // Filling a new run's array, per initial order (0 random .. 3 reversed) and element count.
 void BM_Fill(benchmark::State& state) {

@@ -38,4 +38,10 @@ expect 1 "" "Unknown long option 'no-such'"$'\n'"$usage" --no-such
 expect 1 "" "$missing"
 expect 1 "" "$missing" --algorithm Quicksort --count 100 --seed 7 --start
 expect 1 "" "$missing" --class Tauschwerk --fullscreen  # GTK's own option waits for a display
+# A recording that cannot be written is refused before the display is looked for; one that can be
+# waits for it, and no file is left behind.
+expect 1 "" "--sound-file: \"$out/missing/x.wav\" lässt sich nicht schreiben (das Verzeichnis gibt es nicht)." \
+  --sound --sound-file "$out/missing/x.wav" --start
+expect 1 "" "$missing" --sound-file "$out/recording.wav" --sound
+[ ! -e "$out/recording.wav" ] || fail "--sound-file left a file behind without a display"
 echo "without a display: passed"
