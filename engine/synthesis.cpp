@@ -26,6 +26,7 @@ TSynthesizer::TSynthesizer(int rate)
     : Rate_(rate),
       Fade_(std::max<int64_t>(1, int64_t{rate} * FadeMs / 1000)),
       Mix_(Chunk),
+      Ahead_(std::max<int64_t>(1, int64_t{rate} * AheadMs / 1000)),
       PeakFall_(Falloff(0.2, rate)) {
   // Raised-cosine swell and fade: smooth at both ends, so a tone neither clicks in nor out.
   const int attack = std::max(1, rate * AttackMs / 1000);
@@ -40,10 +41,49 @@ TSynthesizer::TSynthesizer(int rate)
     Envelope_[attack + k] = static_cast<float>(c * c);
   }
   Voices_.reserve(MaxVoices);
+  size_t ring = 1;
+  while (ring < static_cast<size_t>(2 * Ahead_ + 2))
+    ring *= 2;
+  RingMask_ = ring - 1;
+  Waiting_.assign(ring, 0.0f);
+  Needed_.assign(ring, 1.0f);
+  LeastAt_.assign(ring, 0);
+  Least_.assign(ring, 1.0f);
+  // Before the first sample the gain was 1 (nothing sounded); the first Ahead_ samples of the sum
+  // are silence, already made.
+  Averaged_.assign(ring, 1.0f);
+  AveragedSum_ = static_cast<double>(Ahead_ + 1);
+  for (int64_t k = 0; k < Ahead_; ++k)
+    Take(k, 0.0f);
+}
+
+float TSynthesizer::Take(int64_t k, float m) {
+  Waiting_[static_cast<size_t>(k) & RingMask_] = m;
+  Peak_ = std::max(std::fabs(m), Peak_ * PeakFall_);
+  const float needed = 1.0f / std::max(1.0f, Peak_);
+  Needed_[static_cast<size_t>(k) & RingMask_] = needed;
+  while (LeastBack_ > LeastFront_ && Least_[(LeastBack_ - 1) & RingMask_] >= needed)
+    --LeastBack_;
+  Least_[LeastBack_ & RingMask_] = needed;
+  LeastAt_[LeastBack_ & RingMask_] = k;
+  ++LeastBack_;
+  const int64_t t = k - Ahead_;  // the sample whose least gain is now known
+  while (LeastAt_[LeastFront_ & RingMask_] < t)
+    ++LeastFront_;
+  if (t < 0) return 0.0f;
+  const float least = Least_[LeastFront_ & RingMask_];
+  const size_t slot = static_cast<size_t>(t) & RingMask_;
+  const size_t leaving = static_cast<size_t>(t - Ahead_ - 1) & RingMask_;
+  AveragedSum_ += least - Averaged_[leaving];
+  Averaged_[slot] = least;
+  // Never above what the sample needs, also where the average's rounding would have it so.
+  const float gain =
+      std::min(static_cast<float>(AveragedSum_ / static_cast<double>(Ahead_ + 1)), Needed_[slot]);
+  return Waiting_[slot] * gain * Ceiling;
 }
 
 void TSynthesizer::Add(const TSoundStep& step) {
-  const int64_t start = std::max(step.Sample, Position_);
+  const int64_t start = std::max(step.Sample, Earliest());
   for (size_t marker = 0; marker < step.Values.size(); ++marker) {
     if (step.Values[marker] >= 0) StartTone(marker, start, PitchOf(step.Values[marker], step.N));
   }
@@ -77,7 +117,7 @@ void TSynthesizer::StartTone(size_t marker, int64_t start, double hz) {
 }
 
 void TSynthesizer::SilenceFrom(int64_t sample) {
-  const int64_t from = std::max(sample, Position_);
+  const int64_t from = std::max(sample, Earliest());
   for (size_t i = 0; i < Voices_.size();) {
     if (Voices_[i].Start >= from) {
       Voices_[i] = Voices_.back();
@@ -98,7 +138,8 @@ void TSynthesizer::Render(std::span<float> out) {
 }
 
 void TSynthesizer::RenderChunk(float* out, size_t n) {
-  const int64_t begin = Position_;
+  // The sum is made Ahead_ samples past the output.
+  const int64_t begin = Position_ + Ahead_;
   const int64_t end = begin + static_cast<int64_t>(n);
   std::fill_n(Mix_.begin(), n, 0.0f);
   const auto length = static_cast<int64_t>(Envelope_.size());
@@ -144,14 +185,9 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
       ++i;
     }
   }
-  for (size_t j = 0; j < n; ++j) {
-    // However many tones sound, their sum is brought down to a lone tone's peak: divided by its
-    // own peak, which follows a rise at once (so no sample is ever beyond the ceiling) and lets go
-    // over a fifth of a second (so a held tone's waves are not flattened one by one).
-    Peak_ = std::max(std::fabs(Mix_[j]), Peak_ * PeakFall_);
-    out[j] = Mix_[j] / std::max(1.0f, Peak_) * Ceiling;
-  }
-  Position_ = end;
+  for (size_t j = 0; j < n; ++j)
+    out[j] = Take(begin + static_cast<int64_t>(j), Mix_[j]);
+  Position_ += static_cast<int64_t>(n);
 }
 
 std::vector<float> Synthesize(std::span<const TSoundStep> steps, int rate, int64_t length) {
@@ -164,7 +200,8 @@ std::vector<float> Synthesize(std::span<const TSoundStep> steps, int rate, int64
   auto next = sorted.begin();
   for (int64_t begin = 0; begin < length; begin += Block) {
     const int64_t end = std::min(begin + Block, length);
-    for (; next != sorted.end() && next->Sample < end; ++next)
+    // The block's sum is made up to AheadMs past it.
+    for (; next != sorted.end() && next->Sample < end + synthesizer.Earliest() - begin; ++next)
       synthesizer.Add(*next);
     synthesizer.Render(
         std::span(samples).subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));

@@ -22,13 +22,15 @@ double PitchOf(int32_t value, int32_t n);
 // sine that swells for AttackMs and fades for DecayMs), tones overlapping freely, so that a
 // thousand steps a second sound as a texture, not as clicks. Each marker's tones follow on in
 // phase, so that a value held is one steady tone and a value that moves a little a glide. However
-// many overlap, their sum is brought down to a lone tone's peak, Ceiling. The output is a function
-// of the steps (in the order added) and the sample rate alone.
+// many overlap, their sum is brought down to a lone tone's peak, Ceiling, by a gain that looks
+// AheadMs ahead and so changes smoothly, without clicks. The output is a function of the steps (in
+// the order added) and the sample rate alone.
 class TSynthesizer {
  public:
   static constexpr int AttackMs = 10;
   static constexpr int DecayMs = 40;
   static constexpr int FadeMs = 3;           // a silenced tone's fade: no click
+  static constexpr int AheadMs = 5;          // the sum is made this far ahead of the output
   static constexpr size_t MaxVoices = 1024;  // tones sounding or waiting for their start
   static constexpr float Ceiling = 0.8f;     // a lone tone's peak; no sum goes beyond it
 
@@ -37,9 +39,11 @@ class TSynthesizer {
   int Rate() const { return Rate_; }
   // Samples rendered so far: the next Render begins here.
   int64_t Position() const { return Position_; }
-  // The step's tones, from its sample on, or from Position when that has passed.
+  // The first sample at which a tone added now can begin: AheadMs past Position.
+  int64_t Earliest() const { return Position_ + Ahead_; }
+  // The step's tones, from its sample on, or from Earliest when that is later.
   void Add(const TSoundStep& step);
-  // Fades out every tone added so far from sample on (or Position): tones yet to start never do.
+  // Fades out every tone added so far from sample on (or Earliest): tones yet to start never do.
   void SilenceFrom(int64_t sample);
   // The next out.size() samples, each within -Ceiling..Ceiling.
   void Render(std::span<float> out);
@@ -63,17 +67,35 @@ class TSynthesizer {
   };
   void StartTone(size_t marker, int64_t start, double hz);
   void RenderChunk(float* out, size_t n);
+  // Takes the sum at sample k and gives the output at sample k - Ahead_ (0 before the first).
+  float Take(int64_t k, float m);
 
   int Rate_;
   int64_t Position_ = 0;
   std::vector<float> Envelope_;  // a tone's loudness, sample by sample
   int64_t Fade_;                 // samples
   std::vector<TVoice> Voices_;   // reserved for MaxVoices: never allocates while rendering
-  std::vector<float> Mix_;       // a chunk's sum of tones
+  std::vector<float> Mix_;       // a chunk's sum of tones, Ahead_ past the output
   std::array<TLastTone, 2> Last_;
   uint64_t Dropped_ = 0;
-  float Peak_ = 0;  // the sum's peak, as the gain follows it
-  float PeakFall_;  // per sample
+  // The gain. The sum's peak follows a rise at once and lets go slowly; the gain that holds it to
+  // the ceiling is taken, for each sample, as its least over the Ahead_ samples that follow, and
+  // that is averaged over the Ahead_ samples before: so it is never above what any sample needs,
+  // and it turns a sudden rise into a ramp of AheadMs. Rings of 2 * Ahead_ + 2 entries (a power of
+  // two) hold the sum not yet put out, the least gains' window (ascending from its front) and the
+  // gains averaged.
+  int64_t Ahead_;
+  size_t RingMask_;
+  float Peak_ = 0;
+  float PeakFall_;              // per sample
+  std::vector<float> Waiting_;  // the sum by sample, until it is put out,
+  std::vector<float> Needed_;   // and the gain it needs
+  std::vector<int64_t> LeastAt_;
+  std::vector<float> Least_;
+  uint64_t LeastFront_ = 0;
+  uint64_t LeastBack_ = 0;
+  std::vector<float> Averaged_;  // the least gains by sample
+  double AveragedSum_ = 0;
 };
 
 // The first length samples of the steps' sound at rate: the steps sorted by their samples and

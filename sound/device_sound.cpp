@@ -71,7 +71,9 @@ struct TDeviceSound::TState {
       want.userdata = this;
       SDL_AudioSpec have{};
       device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      LatencyFrames = have.samples + Rate / 500;
+      // A block, the synthesis's look-ahead and 2 ms to spare: the steps of the last block's time
+      // fall into the next one that can still take them.
+      LatencyFrames = have.samples + Rate * (TSynthesizer::AheadMs + 2) / 1000;
       if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (device == 0) {

@@ -223,8 +223,8 @@ TEST(Synthesis, TheSweepRisesOverASortedArrayOnly) {
   EXPECT_EQ(Peak(Between(two, 0.06, 0.49)), 0.0f);
 }
 
-// Rendered block by block as a device or a file asks, with each step added before the block in
-// which it begins, the sound is the same whatever the blocks.
+// Rendered block by block as a device or a file asks, with each step added before its sample is
+// made (AheadMs before it is put out), the sound is the same whatever the blocks.
 TEST(Synthesis, BlocksMakeNoDifference) {
   std::mt19937 draws(3);
   std::vector<TSoundStep> steps;
@@ -242,7 +242,7 @@ TEST(Synthesis, BlocksMakeNoDifference) {
     size_t next = 0;
     for (int64_t begin = 0; begin < length; begin += block) {
       const int64_t size = std::min(block, length - begin);
-      for (; next < steps.size() && steps[next].Sample < begin + size; ++next)
+      for (; next < steps.size() && steps[next].Sample < synthesizer.Earliest() + size; ++next)
         synthesizer.Add(steps[next]);
       synthesizer.Render(
           std::span(pieced).subspan(static_cast<size_t>(begin), static_cast<size_t>(size)));
@@ -267,13 +267,15 @@ TEST(Synthesis, ASilenceCutsWhatCameBeforeIt) {
   render(0.0, 0.2);
   synthesizer.SilenceFrom(200 * Ms);
   render(0.2, 0.5);
-  synthesizer.Add({500 * Ms, 100, {10, -1}});
+  synthesizer.Add({505 * Ms, 100, {10, -1}});  // as soon as a tone added now can begin
   render(0.5, 1.0);
-  EXPECT_GT(Rms(Between(samples, 0.15, 0.2)), 0.05);
-  EXPECT_GT(Peak(Between(samples, 0.2, 0.2 + TSynthesizer::FadeMs / 1000.0)), 0.0f);
-  EXPECT_EQ(Peak(Between(samples, 0.2 + TSynthesizer::FadeMs / 1000.0, 0.5)), 0.0f);
-  EXPECT_NEAR(ZeroCrossingHz(Between(samples, 0.5, 0.55), Rate), PitchOf(10, 100), 25);
-  EXPECT_EQ(Peak(Between(samples, 0.55, 1.0)), 0.0f);  // no trace of the tone that was to come
+  // Asked for at the output's sample, it takes effect where the sum is being made: AheadMs later.
+  const double fadeFrom = 0.2 + TSynthesizer::AheadMs / 1000.0;
+  EXPECT_GT(Rms(Between(samples, 0.15, fadeFrom)), 0.05);
+  EXPECT_GT(Peak(Between(samples, fadeFrom, fadeFrom + TSynthesizer::FadeMs / 1000.0)), 0.0f);
+  EXPECT_EQ(Peak(Between(samples, fadeFrom + TSynthesizer::FadeMs / 1000.0, 0.5)), 0.0f);
+  EXPECT_NEAR(ZeroCrossingHz(Between(samples, 0.505, 0.555), Rate), PitchOf(10, 100), 25);
+  EXPECT_EQ(Peak(Between(samples, 0.555, 1.0)), 0.0f);  // no trace of the tone that was to come
 }
 
 // A voice for every tone of a thousand steps a second and a sweep; beyond that tones are dropped,

@@ -215,7 +215,7 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
     int64_t Expected;  // where the tone begins (within a sample)
   } cases[] = {
       {"within the block", 1000, 1000},
-      {"passed: at once", -500, 0},
+      {"passed: at once", -500, Rate * TSynthesizer::AheadMs / 1000},
       {"in a later block", 5000, 5000},
   };
   for (const auto& c : cases) {
@@ -254,8 +254,9 @@ TEST(SoundStream, ASilenceCutsWhatCameBeforeIt) {
   tones->Silence();
   stream.Render(std::span(samples).subspan(sounding, Rate - sounding), TTones::Now(),
                 static_cast<double>(sounding));
-  // The silence was asked for a few microseconds before now: at the sample now stands for.
-  const size_t fade = sounding + Rate * (TSynthesizer::FadeMs + 1) / 1000;
+  // The silence was asked for a few microseconds before now: at the sample now stands for, or
+  // where the sound is being made, AheadMs later.
+  const size_t fade = sounding + Rate * (TSynthesizer::AheadMs + TSynthesizer::FadeMs + 1) / 1000;
   for (size_t i = fade; i < static_cast<size_t>(Rate); ++i)
     ASSERT_EQ(samples[i], 0) << "sample " << i;
   tones->Step(a, 2, -1);
