@@ -9,8 +9,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <system_error>
 
 #include "engine/sound_stream.h"
 
@@ -116,8 +117,22 @@ struct TDeviceSound::TState {
 
 TDeviceSound::TDeviceSound(std::shared_ptr<TTones> tones)
     : State_(std::make_shared<TState>(std::move(tones))) {
-  // The thread keeps the state alive, should it still be opening when the sound is closed.
-  std::thread([state = State_] { state->Open(); }).detach();
+  // The thread keeps the state alive, should it still be opening when the sound is closed. It is
+  // SDL's, so that SDL frees what it keeps for the thread (its error message) when it ends.
+  auto* held = new std::shared_ptr<TState>(State_);
+  SDL_Thread* thread = SDL_CreateThread(
+      [](void* state) {
+        const std::unique_ptr<std::shared_ptr<TState>> own(
+            static_cast<std::shared_ptr<TState>*>(state));
+        (*own)->Open();
+        return 0;
+      },
+      "tauschwerk-sound", held);
+  if (thread == nullptr) {
+    delete held;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  SDL_DetachThread(thread);
 }
 
 TDeviceSound::~TDeviceSound() {

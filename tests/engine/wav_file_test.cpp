@@ -98,8 +98,8 @@ TEST_F(Recording, TheFileFollowsTheClock) {
   std::string why;
   auto file = TWavFile::Create(path, TFileSound::Rate, why);
   ASSERT_NE(file, nullptr) << why;
-  const int64_t start = TTones::Now();
   TFileSound recording(tones, std::move(file), path);
+  const int64_t start = recording.StartNs();
   TIntArray a(2);
   a[0] = 0;
   a[1] = 1;

@@ -46,6 +46,18 @@ void* operator new(size_t size) {
   throw std::bad_alloc();
 }
 
+// Replaced too, since the replaced deletes free what it gives: left to the sanitizer's own, memory
+// from it would reach free as from new (Mesa's LLVM allocates so).
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  if (Countdown >= 0 && Countdown-- == 0) {
+    Failed = true;
+    return nullptr;
+  }
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  Bytes.fetch_add(size, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+
 void operator delete(void* p) noexcept {
   std::free(p);
 }
