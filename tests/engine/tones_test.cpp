@@ -223,15 +223,17 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
     auto tones = std::make_shared<TTones>();
     tones->SetOn(true);
     TSoundStream stream(tones, Rate);
+    const int64_t before = TTones::Now();
     tones->Step(a, 1, -1);
     const int64_t now = TTones::Now();
+    // The step was taken between before and now.
+    const auto taking = static_cast<int64_t>(static_cast<double>(now - before) * Rate / 1e9) + 1;
     std::vector<int16_t> samples(8000);
     stream.Render(std::span(samples).first(2000), now, c.NowSample);
     stream.Render(std::span(samples).subspan(2000), now, c.NowSample + 2000);
     EXPECT_EQ(stream.Position(), 8000);
-    // The step was taken a few microseconds before now, a fraction of a sample; the tone swells
-    // from silence, so it is heard from a few samples on.
-    EXPECT_GE(Onset(samples), c.Expected - 2);
+    // The tone swells from silence, so it is heard from a few samples on.
+    EXPECT_GE(Onset(samples), c.Expected - taking);
     EXPECT_LE(Onset(samples), c.Expected + Rate / 1000);
   }
 }

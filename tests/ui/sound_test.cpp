@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/synthesis.h"
 #include "engine/tones.h"
 #include "gui_harness.h"
 #include "recording.h"
@@ -138,25 +139,30 @@ TEST_F(Sound, TheCloseSilencesItAtOnceAndCompletesTheRecording) {
   EXPECT_FALSE(Frame->Sound().IsOn());
 }
 
-// A run that ends by itself closes with a sweep over its array, rising over the sorted array: the
-// window that ends the run on its tick does not silence it.
+// A run that ends by itself closes with a sweep over its array, rising over the sorted array from
+// the lowest pitch to the highest: the window that ends the run on its tick does not cut it short.
 TEST_F(Sound, ARunThatEndsByItselfClosesWithARisingSweep) {
   Frame->UseSound(Path);
   Start("Insertionsort", "100", 3, false);  // reversed: 100 passes of 1 ms
   ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }));
-  const int64_t ended = TTones::Now();
-  ASSERT_TRUE(RecordedUpTo(ended + 1300000000));
+  // The sweep has sounded once the recording has gone silent for a while after it.
+  ASSERT_TRUE(PumpUntil([this] {
+    const TRecording r = Recorded();
+    return !r.Pcm.empty() && Peak(r.Samples) > 0 &&
+           LastSoundNs(r) + 300000000 < *Frame->Sound().RecordingStartNs() +
+                                            static_cast<int64_t>(r.Pcm.size()) * 1000000000 / 48000;
+  }));
   const TRecording r = Recorded();
-  const int64_t last = LastSoundNs(r);
-  EXPECT_GT(last, ended + 900000000);  // the sweep goes on after the run has ended in the window
-  const int64_t sweep = last - 1045000000;
-  double before = 0;
+  const int64_t sweep = LastSoundNs(r) - 1045000000;
+  std::vector<double> track;
   for (int w = 0; w < 10; ++w) {
     const auto from = static_cast<size_t>(SampleAt(sweep + w * 100000000));
-    const double hz = ZeroCrossingHz(std::span(r.Samples).subspan(from, 4800), 48000);
-    EXPECT_GT(hz, before) << "window " << w;
-    before = hz;
+    track.push_back(ZeroCrossingHz(std::span(r.Samples).subspan(from, 4800), 48000));
   }
+  for (size_t w = 1; w < track.size(); ++w)
+    EXPECT_GT(track[w], track[w - 1]) << testing::PrintToString(track);
+  EXPECT_NEAR(Semitones(track.front(), PitchOf(5, 100)), 0, 2) << testing::PrintToString(track);
+  EXPECT_NEAR(Semitones(track.back(), PitchOf(95, 100)), 0, 2) << testing::PrintToString(track);
 }
 
 }  // namespace
