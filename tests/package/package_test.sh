@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user's dpkg would unpack it: the files in their places, a menu entry that
 # desktop-file-validate accepts, AppStream metadata that appstreamcli accepts without a warning,
-# the runtime packages of wxWidgets and OpenGL as dependencies, and no error or warning from
+# the runtime packages of wxWidgets, OpenGL and SDL as dependencies, and no error or warning from
 # lintian, Debian's package checker. Its maintainer is the one the build was configured with, who
 # signs the changelog too.
 # Usage: package_test.sh BUILD-DIRECTORY MAINTAINER SOURCE
@@ -43,7 +43,8 @@ appstreamcli validate-tree --no-net --strict "$root" ||
   fail "appstreamcli rejects the installed tree"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libwxgtk3.2-1 libwxgtk-gl3.2-1; do
+echo "Depends: $depends"
+for package in libwxgtk3.2-1 libwxgtk-gl3.2-1 libsdl2-2.0-0; do
   [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
 
