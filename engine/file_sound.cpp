@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 TFileSound::TFileSound(std::shared_ptr<TTones> tones, std::unique_ptr<TWavFile> file,
                        std::string path)
@@ -12,7 +13,12 @@ TFileSound::TFileSound(std::shared_ptr<TTones> tones, std::unique_ptr<TWavFile> 
       Path_(std::move(path)),
       Block_(TSoundStream::MaxBlock),
       StartNs_(TTones::Now()) {
-  Thread_ = std::thread([this] { Record(); });
+  Thread_ = std::thread([this] {
+    try {
+      Record();
+    } catch (const std::system_error&) {  // a lock that failed: the recording ends here
+    }
+  });
 }
 
 TFileSound::~TFileSound() {

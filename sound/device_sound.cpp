@@ -124,7 +124,11 @@ TDeviceSound::TDeviceSound(std::shared_ptr<TTones> tones)
       [](void* state) {
         const std::unique_ptr<std::shared_ptr<TState>> own(
             static_cast<std::shared_ptr<TState>*>(state));
-        (*own)->Open();
+        try {
+          (*own)->Open();
+        } catch (...) {  // a lock that failed: the sound stays off
+          (*own)->Tones->SetOn(false);
+        }
         return 0;
       },
       "tauschwerk-sound", held);

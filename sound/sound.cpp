@@ -2,6 +2,7 @@
 #include "sound/sound.h"
 
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "engine/file_sound.h"
@@ -42,7 +43,11 @@ void TSound::SetOn(bool on) {
     } catch (const std::system_error&) {
       std::fputs("Tauschwerk bleibt stumm: kein Thread f\u00fcr den Ton.\n", stderr);
       Failed_ = true;
+    } catch (const std::bad_alloc&) {
+      std::fputs("Tauschwerk bleibt stumm: nicht genug Speicher f\u00fcr den Ton.\n", stderr);
+      Failed_ = true;
     }
+    if (Failed_) Tones_->SetOn(false);
     std::fflush(stderr);
   }
   // The device may have turned out missing meanwhile; its opening turns the tones off itself.
