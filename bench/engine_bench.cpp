@@ -44,10 +44,33 @@ BENCHMARK(BM_Fill)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)
     ->ArgNames({"order", "n"})
-    ->ArgsProduct({{0, 1, 2, 3}, {100000000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})  // the largest count the window takes
     ->Iterations(1)
     ->Repetitions(3)  // the first touch of 400 MB varies with what the kernel has at hand
     ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
+
+// The filling alone, as the window has it made (progress told every chunk), into an array whose
+// pages are already there: BM_Fill less the first touch of the memory.
+void BM_FillInPlace(benchmark::State& state) {
+  const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
+  const auto n = static_cast<int32_t>(state.range(1));
+  TIntArray a(static_cast<size_t>(n));
+  std::fill(a.begin(), a.end(), 0);
+  int64_t reports = 0;
+  for (auto _ : state) {
+    SeedRandom(1);
+    TSorting::FillElements(a, order, [&](int32_t) { return ++reports > 0; });
+    benchmark::DoNotOptimize(a.begin());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["reports"] =
+      static_cast<double>(reports) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FillInPlace)
+    ->ArgNames({"order", "n"})
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Sfmt64(benchmark::State& state) {

@@ -261,6 +261,56 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
     benchmark::kMillisecond);
 
+// From a start in the given order (0 random .. 3 reversed) at n elements to the first frame that
+// shows the run: the click's handler (its paint, the filling, the worker's start) and then the
+// window's own main loop up to the first swap of the plot's buffers after a tick copied the run's
+// array. Reports the median and the 90th percentile, and the handler's share of the median start.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const auto order = static_cast<int>(state.range(0));
+  const auto n = static_cast<int32_t>(state.range(1));
+  Window->AlgorithmChoice->SetStringSelection("Quicksort");
+  Window->OrderChoice->SetSelection(order);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
+  wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
+  click.SetEventObject(Window->StartStopButton);
+  TTimings timings;
+  std::vector<double> handlerMs;
+  for (auto _ : state) {
+    Window->RefreshArray(TIntArray(), -1, -1);  // an empty snapshot: no frame shows the run yet
+    std::chrono::steady_clock::time_point handled;
+    bool shown = false;
+    timings.Time([&] {
+      wxGUIEventLoop loop;
+      Window->PaintPanelCanvas->SetSwapObserver([&] {
+        if (shown || !Window->Running() || Window->SnapshotA().size() != static_cast<size_t>(n))
+          return;
+        shown = true;
+        loop.Exit();
+      });
+      const auto start = std::chrono::steady_clock::now();
+      Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
+      handled = std::chrono::steady_clock::now();
+      handlerMs.push_back(std::chrono::duration<double, std::milli>(handled - start).count());
+      wxTimer deadline;
+      deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+      deadline.StartOnce(30000);
+      if (Window->Running()) loop.Run();
+      Window->PaintPanelCanvas->SetSwapObserver({});
+    });
+    if (!shown) state.SkipWithError("no frame showed the run");
+    if (Window->Running()) Window->StartStopButton->ProcessWindowEvent(click);
+    while (Window->Running())
+      Pump();
+  }
+  timings.Report(state);
+  std::sort(handlerMs.begin(), handlerMs.end());
+  if (!handlerMs.empty()) state.counters["handler_median_ms"] = handlerMs[handlerMs.size() / 2];
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
