@@ -125,7 +125,8 @@ bool TAlmostSorted::FindEndsQuickly(const uint32_t* words, TEnds& ends) const {
   const __m128i base = _mm_set1_epi64x(Addition_.Base());
   // Near when tl - Mh, unsigned, is above 2^32 - 1 - 2 Mh: compared as signed numbers, both
   // shifted by 2^31.
-  const __m128i shiftedMargins = _mm_set1_epi32(INT32_MIN - margin);
+  const __m128i shiftedMargins =
+      _mm_set1_epi32(static_cast<int32_t>((uint32_t{1} << 31) - static_cast<uint32_t>(margin)));
   const __m128i nearFrom = _mm_set1_epi32(INT32_MAX - 2 * margin);
   __m128i near = _mm_setzero_si128();
   __m128i run = _mm_setzero_si128();  // the additions so far, in both lanes
