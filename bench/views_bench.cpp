@@ -264,7 +264,9 @@ BENCHMARK(BM_Memcpy)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)
 // From a start in the given order (0 random .. 3 reversed) at n elements to the first frame that
 // shows the run: the click's handler (its paint, the filling, the worker's start) and then the
 // window's own main loop up to the first swap of the plot's buffers after a tick copied the run's
-// array. Reports the median and the 90th percentile, and the handler's share of the median start.
+// array. Reports the percentiles, the handler's median, and the first start apart: the first
+// touches memory that the system may have to find anew (a virtual machine's host may have taken
+// back what was freed seconds ago), which the later ones reuse.
 void BM_StartToFirstFrame(benchmark::State& state) {
   const auto order = static_cast<int>(state.range(0));
   const auto n = static_cast<int32_t>(state.range(1));
@@ -275,10 +277,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   click.SetEventObject(Window->StartStopButton);
   TTimings timings;
   std::vector<double> handlerMs;
+  double firstMs = 0;
   for (auto _ : state) {
     Window->RefreshArray(TIntArray(), -1, -1);  // an empty snapshot: no frame shows the run yet
-    std::chrono::steady_clock::time_point handled;
     bool shown = false;
+    const auto begin = std::chrono::steady_clock::now();
     timings.Time([&] {
       wxGUIEventLoop loop;
       Window->PaintPanelCanvas->SetSwapObserver([&] {
@@ -289,14 +292,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       });
       const auto start = std::chrono::steady_clock::now();
       Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
-      handled = std::chrono::steady_clock::now();
-      handlerMs.push_back(std::chrono::duration<double, std::milli>(handled - start).count());
+      handlerMs.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
       wxTimer deadline;
       deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
       deadline.StartOnce(30000);
       if (Window->Running()) loop.Run();
       Window->PaintPanelCanvas->SetSwapObserver({});
     });
+    if (firstMs == 0) {
+      firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                    .count();
+    }
     if (!shown) state.SkipWithError("no frame showed the run");
     if (Window->Running()) Window->StartStopButton->ProcessWindowEvent(click);
     while (Window->Running())
@@ -305,6 +313,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   timings.Report(state);
   std::sort(handlerMs.begin(), handlerMs.end());
   if (!handlerMs.empty()) state.counters["handler_median_ms"] = handlerMs[handlerMs.size() / 2];
+  state.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_StartToFirstFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {99999999}})
