@@ -26,8 +26,10 @@ class TPlainPart {
  public:
   TPlainPart(TIntArray& a, TValue value) : A_(a), Value_(value) {}
   void Make(int32_t end) {
-    for (; I_ < end; ++I_)
-      A_[static_cast<size_t>(I_)] = Value_(I_);
+    TWord* a = A_.data();  // locals: a store to an element might otherwise be one to I_
+    for (int32_t i = I_; i < end; ++i)
+      a[i] = Value_(i);
+    I_ = end;
   }
   bool Skip(int32_t to, const std::atomic<bool>&) {
     I_ = to;
@@ -49,8 +51,9 @@ class TRandomPart {
     while (I_ < end) {
       const TDrawStream::TPiece piece = Draws_.Ahead();
       const auto count = static_cast<int32_t>(std::min<size_t>(piece.Count, end - I_));
+      TWord* a = A_.data() + I_;
       for (int32_t k = 0; k < count; ++k)
-        A_[static_cast<size_t>(I_ + k)] = Value_(TSfmt19937::Output64(piece.Words, k)) - 1;
+        a[k] = Value_(TSfmt19937::Output64(piece.Words, static_cast<size_t>(k))) - 1;
       Draws_.Draw(static_cast<size_t>(count));
       I_ += count;
     }
