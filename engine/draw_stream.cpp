@@ -14,15 +14,15 @@ TDrawStream::TDrawStream(const TSfmt19937& generator)
 
 void TDrawStream::Skip(uint64_t count) {
   while (count > 0) {
-    if (Next_ == End_) Refill();
-    const auto here = static_cast<ptrdiff_t>(std::min<uint64_t>(count, End_ - Next_));
+    if (Next_ == Outputs) Refill();
+    const auto here = static_cast<ptrdiff_t>(std::min<uint64_t>(count, Outputs - Next_));
     Draw(static_cast<size_t>(here));
     count -= static_cast<uint64_t>(here);
   }
 }
 
 void TDrawStream::Refill() {
-  const ptrdiff_t left = End_ - Next_;
+  const ptrdiff_t left = Outputs - Next_;
   uint32_t* words = Buffer_->Words.data();
   std::copy_n(Block(Blocks - 1), TSfmt19937::N32, Previous_.begin());
   if (left > 0) std::copy_n(words + 2 * (Spare + Next_), 2 * left, words + 2 * (Spare - left));
@@ -30,7 +30,6 @@ void TDrawStream::Refill() {
   for (int b = 1; b < Blocks; ++b)
     TSfmt19937::MakeBlock(Block(b - 1), Block(b));
   Next_ = -left;
-  End_ = Outputs;
 }
 
 TSfmt19937 TDrawStream::Generator() const {

@@ -28,8 +28,8 @@ class TDrawStream {
   // The outputs from the next one on (at least two). After an odd number of outputs drawn from
   // the piece before, its last one leads the next piece, so that pairs of outputs are never split.
   TPiece Ahead() {
-    if (End_ - Next_ < 2) Refill();
-    return {Buffer_->Words.data() + 2 * (Spare + Next_), static_cast<size_t>(End_ - Next_)};
+    if (Outputs - Next_ < 2) Refill();
+    return {Buffer_->Words.data() + 2 * (Spare + Next_), static_cast<size_t>(Outputs - Next_)};
   }
   // Draws the first count outputs of Ahead() (count at most its size).
   void Draw(size_t count) {
@@ -63,9 +63,8 @@ class TDrawStream {
   // The refill before the buffer's first, when there was one: the generator after an undrawn last
   // output of the buffer before is that refill with all but its last output drawn.
   std::array<uint32_t, TSfmt19937::N32> Previous_{};
-  // The next output and the end, as indices of outputs from the buffer's first refill on: the next
-  // may be -1, the last output of the refills before, kept in front of the buffer.
+  // The next output, as an index of outputs from the buffer's first refill on: -1 for the last
+  // output of the refills before, kept in front of the buffer.
   ptrdiff_t Next_;
-  ptrdiff_t End_ = Outputs;
   uint64_t Drawn_ = 0;
 };
