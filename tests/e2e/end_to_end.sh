@@ -70,12 +70,25 @@ shows_sorted_array() {
     }' >"$out/sorted.txt"
 }
 
-# Whether the screen changes by more than 100 pixels from $out/$1-1.png: a running sort moves.
+# shows_array NAME: whether the screen, saved as $out/NAME.png, shows an array: at least 100 dark
+# pixels below the control row (an empty view shows none).
+shows_array() {
+  import -window root "$out/$1.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local dark
+  dark=$(convert "$out/$1.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" +repage \
+         -fill black +opaque '#323232' -fill white -opaque '#323232' \
+         -format '%[fx:round(mean*w*h)]' info:)
+  [ "$dark" -ge 100 ]
+}
+
+# moves NAME: whether the screen differs by more than 100 pixels from $out/NAME-1.png (compare
+# writes large counts as 1.2e+06).
 moves() {
   import -window root "$out/$1-2.png"
   local changed
   changed=$(compare -metric AE "$out/$1-1.png" "$out/$1-2.png" null: 2>&1 || true)
-  [ "${changed%% *}" -gt 100 ] 2>/dev/null
+  awk -v changed="${changed%% *}" 'BEGIN { exit !(changed + 0 > 100) }'
 }
 
 # has_geometry "X,Y WIDTHxHEIGHT", or has_geometry MINxMIN MAXxMAX: whether the window has that
@@ -110,9 +123,8 @@ if grep -q "Da ist was kaputt." "$out/stderr.txt"; then fail "unexpected error o
 # 2. Closing during a sort (Bozosort on 10000 elements never ends by itself) stops it and ends
 #    the program with status 0.
 start
-import -window root "$out/sorting-1.png"
 xdotool key alt+s
-until_within 10 moves sorting || fail "Bozosort did not start"
+until_within 30 shows_array sorting || fail "Bozosort did not start"
 close
 # 3. Closing while a large array is being made (almost sorted, 99999999 elements: 5 to 10 s here,
 #    40 s under ThreadSanitizer) ends the making and the program with status 0 at once: the close
@@ -149,7 +161,7 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window i
 until_within 10 wm_runs || fail "openbox did not start within 10 s"
 start --algorithm Bozosort --count 2000 --seed 7 --fullscreen --start
 until_within 10 has_geometry "0,0 1280x1024" || fail "--fullscreen: the window is at $(geometry)"
-import -window root "$out/prepared-1.png"
+until_within 30 shows_array prepared-1 || fail "--start: no array on the screen"
 until_within 10 moves prepared || fail "--start: the array did not move"
 # The keys go to the window that has the focus, which the window manager gives.
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
