@@ -38,8 +38,7 @@ int32_t AlmostSortedValue(TDraws& draws, const TIntRange& addition, int32_t i, i
 
 // Fills a chunk at a time and tells progress after each; false when it says stop.
 template <class TFill>
-bool FillInChunks(TIntArray& a, const TSorting::TFillProgress& progress, TFill fill) {
-  const auto n = static_cast<int32_t>(a.size());
+bool FillInChunks(int32_t n, const TSorting::TFillProgress& progress, TFill fill) {
   for (int32_t begin = 0; begin < n;) {
     const int32_t end = begin + std::min(n - begin, TSorting::FillChunk);
     fill(begin, end);
@@ -83,20 +82,22 @@ TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
   return a;
 }
 
-bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& progress) {
-  const auto n = static_cast<int32_t>(a.size());
+bool TSorting::FillElements(TIntArray& array, EOrders order, const TFillProgress& progress) {
+  // Nobody looks at an array being made: its writes need no marks.
+  TWord* const a = array.Unmarked();
+  const auto n = static_cast<int32_t>(array.size());
   switch (order.Get()) {
     case EOrders::Random.Get(): {
       if (n == 0) return true;  // no draw, and no need of a seed
       TDraws draws;
       const TIntRange value(n, 1);
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
+      return FillInChunks(n, progress, [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i)
           a[i] = value(draws.Next()) - 1;
       });
     }
     case EOrders::Sorted.Get():
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
+      return FillInChunks(n, progress, [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i)
           a[i] = i;
       });
@@ -104,18 +105,18 @@ bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& pr
       if (n == 0) return true;
       TDraws draws;
       const TIntRange addition(n / 100, 1);
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
+      return FillInChunks(n, progress, [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i)
           a[i] = AlmostSortedValue(draws, addition, i, n);
       });
     }
     case EOrders::ReverselySorted.Get():
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
+      return FillInChunks(n, progress, [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i)
           a[i] = n - 1 - i;
       });
     default:
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
+      return FillInChunks(n, progress, [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i)
           a[i] = 0;
       });

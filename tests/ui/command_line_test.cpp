@@ -133,7 +133,10 @@ TEST_F(CommandLine, ASeedMakesEveryRunFromTheSameArray) {
 TEST_F(CommandLine, APreparedStartOfALongFillingShowsItsProgress) {
   bool shown = false;
   Frame->DuringFill = [&](int32_t) { shown = shown || ProgressDialog() != nullptr; };
-  Prepare({"--count", "99999999", "--order", "sortiert", "--start"});
+  // The longest filling, a second or more; Quicksort goes on long after it (Bozosort would end
+  // at once on a sorted array, perhaps before the wait below looks).
+  Prepare(
+      {"--algorithm", "Quicksort", "--count", "99999999", "--order", "fast sortiert", "--start"});
   ASSERT_TRUE(PumpUntil([this] { return Running(); }, 60s));
   EXPECT_TRUE(shown);
 }

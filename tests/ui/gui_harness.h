@@ -60,7 +60,7 @@ class TTestFrame : public TMainFrameController {
     if (AfterTick) AfterTick();
     return 0;
   }
-  bool RefreshArray(const TIntArray& a, int32_t l, int32_t r) override {
+  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
     if (BeforeRefresh) BeforeRefresh();
     const bool copied = TMainFrameController::RefreshArray(a, l, r);
     if (AfterRefresh) AfterRefresh(copied);
