@@ -80,9 +80,8 @@ class TSnapshotValues {
 // checks as it is copied is checked in registers before it is stored: read back from memory, the
 // values would wait for their stores, and one store for four elements keeps the stores from piling
 // up. Blocks whose values all lie within the run are copied and checked in one loop that keeps
-// everything in registers, until the first block that needs a look-up. (A pass over a hundred
-// million random elements takes about 0.85 times what it took with a call per block, and about
-// 1.2 to 1.4 times a plain copy of them on both cores.)
+// everything in registers, until the first block that needs a look-up: a call per block would
+// spill them to the stack (BM_Tick measures the pass against BM_Memcpy).
 class TLiveValues {
  public:
   TLiveValues(const TWord* live, int32_t* copy, int64_t begin, int64_t end)
@@ -271,8 +270,7 @@ class TPlotRaster::TPass {
   }
 
   // The rows seen by a byte each, as marks: a byte store per element marks quicker than setting a
-  // bit in a word that the next element may need too (about 5% off a pass over a hundred million
-  // random elements).
+  // bit in a word that the next element may need too, which would wait for the store before.
   void SeenToMarks() {
     for (size_t w = 0; w + 1 < MarkWords_; ++w) {
       uint64_t word = 0;
