@@ -15,9 +15,10 @@
 //
 // The texture is made once per canvas size and then overwritten: glDrawPixels of the same image
 // makes a texture of its own at every call, which Mesa's software rasteriser sometimes takes a
-// good part of a frame for, putting the frame behind the ticks. A canvas wider or higher than the largest texture the driver allows (4096 on older ones: a full
-// screen on a 4K or multi-monitor desktop) takes a tile of textures; where the driver gives no
-// texture at all, the image is drawn with glDrawPixels.
+// good part of a frame for, putting the frame behind the ticks. A canvas wider or higher than the
+// largest texture the driver allows (4096 on older ones: a full screen on a 4K or multi-monitor
+// desktop) takes a tile of textures; where the driver gives no texture at all, the image is drawn
+// with glDrawPixels.
 //
 // A picture of a few rectangles on the background (a plot of millions of random elements is one
 // dark rectangle) is kept as the list of them and presented as OpenGL clears of those rectangles,

@@ -37,15 +37,29 @@ void TPlotRaster::SetCentre(int cx, int cy) {
                                                                                  << (cy % 64);
 }
 
-bool TPlotRaster::Pixel(int k, int r, int& cx, int& cy) const {
-  cx = BORDERSIZE + Columns_.Sign() * k;
-  cy = H_ - BORDERSIZE - Rows_.Sign() * r;
-  return cx >= 0 && cx < W_ && cy >= 0 && cy < H_;
+void TPlotRaster::SetCentreOf(int k, int r, bool set) {
+  const int cx = BORDERSIZE + Columns_.Sign() * k;
+  const int cy = H_ - BORDERSIZE - Rows_.Sign() * r;
+  if (cx < 0 || cx >= W_ || cy < 0 || cy >= H_) return;
+  uint64_t& word = Centres_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64];
+  const uint64_t bit = uint64_t{1} << (cy % 64);
+  word = set ? word | bit : word & ~bit;
 }
 
-void TPlotRaster::PrepareMoves() {
-  const size_t counts = Counted_.size() * static_cast<size_t>(Rows_.Reach() + 1);
-  if (Counts_.size() != counts) Counts_.resize(counts);
+TPlotRaster::TMoves::TMoves(TPlotRaster& raster) : Raster_(raster) {
+  const size_t counts = raster.Counted_.size() * static_cast<size_t>(raster.Rows_.Reach() + 1);
+  if (raster.Counts_.size() != counts) raster.Counts_.resize(counts);
+}
+
+bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
+  const int k = Raster_.Columns_.MagnitudeOf(static_cast<uint32_t>(i));
+  uint32_t* const counts = Raster_.CountsOf(a, k);
+  if (counts == nullptr) return false;
+  K_ = k;
+  Counts_ = counts;
+  Begin_ = static_cast<size_t>(Raster_.Columns_.First(k));
+  End_ = static_cast<size_t>(Raster_.Columns_.First(k + 1));
+  return true;
 }
 
 uint32_t* TPlotRaster::CountsOf(const int32_t* a, int k) {
@@ -62,24 +76,4 @@ uint32_t* TPlotRaster::CountsOf(const int32_t* a, int k) {
   }
   Counted_[static_cast<size_t>(k)] = 1;
   return counts;
-}
-
-bool TPlotRaster::Move(const int32_t* a, size_t i, int32_t from, int32_t to) {
-  const auto u = static_cast<uint32_t>(from);
-  const auto v = static_cast<uint32_t>(to);
-  if (u >= N_ || v >= N_) return false;
-  const int r = Rows_.MagnitudeOf(u);
-  const int s = Rows_.MagnitudeOf(v);
-  if (r == s) return true;
-  const int k = Columns_.MagnitudeOf(static_cast<uint32_t>(i));
-  uint32_t* const counts = CountsOf(a, k);
-  if (counts == nullptr) return false;
-  int cx = 0;
-  int cy = 0;
-  if (--counts[r] == 0 && Pixel(k, r, cx, cy)) {
-    Centres_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64] &=
-        ~(uint64_t{1} << (cy % 64));
-  }
-  if (counts[s]++ == 0 && Pixel(k, s, cx, cy)) SetCentre(cx, cy);
-  return true;
 }

@@ -14,7 +14,7 @@
 // centres outside the canvas are left out. A paint draws a 3 x 3 square around every centre.
 //
 // Built whole in one pass over the array (plot_pass.cpp), and then kept up element by element as
-// values change (Move). A centre is set exactly while some element of its column has a value of
+// values change (TMoves). A centre is set exactly while some element of its column has a value of
 // its row: a column's counts of elements per row tell, made from the array the first time an
 // element of the column moves after a whole build.
 class TPlotRaster {
@@ -34,12 +34,38 @@ class TPlotRaster {
   }
   size_t Words() const { return Words_; }
 
-  // Readies a built raster for moves. Throws std::bad_alloc when there is no memory for the counts.
-  void PrepareMoves();
-  // Element i of a, the array the raster shows, is to take the value to instead of the value from
-  // that a still holds. False, changing nothing, where the counts cannot keep up: a value outside
-  // 0 .. n - 1 (no run makes one) in the element's column or in from or to.
-  bool Move(const int32_t* a, size_t i, int32_t from, int32_t to);
+  // Moves of elements of a built raster, one by one, quickest for neighbouring elements, which
+  // share a column. Made before a series of moves; throws std::bad_alloc when there is no memory
+  // for the counts.
+  class TMoves {
+   public:
+    explicit TMoves(TPlotRaster& raster);
+    // Element i of a, the array the raster shows, is to take the value to instead of the value
+    // from that a still holds. False, changing nothing, where the counts cannot keep up: a value
+    // outside 0 .. n - 1 (no run makes one) in the element's column or in from or to.
+    bool operator()(const int32_t* a, size_t i, int32_t from, int32_t to) {
+      const auto u = static_cast<uint32_t>(from);
+      const auto v = static_cast<uint32_t>(to);
+      if (u >= Raster_.N_ || v >= Raster_.N_) return false;
+      const int r = Raster_.Rows_.MagnitudeOf(u);
+      const int s = Raster_.Rows_.MagnitudeOf(v);
+      if (r == s) return true;
+      if ((i < Begin_ || i >= End_) && !Enter(a, i)) return false;
+      if (--Counts_[r] == 0) Raster_.SetCentreOf(K_, r, false);
+      if (Counts_[s]++ == 0) Raster_.SetCentreOf(K_, s, true);
+      return true;
+    }
+
+   private:
+    // Makes element i's column the one at hand, counting it if need be.
+    bool Enter(const int32_t* a, size_t i);
+
+    TPlotRaster& Raster_;
+    size_t Begin_ = 0;  // the elements of the column at hand
+    size_t End_ = 0;
+    int K_ = 0;                   // its magnitude on the columns' scale
+    uint32_t* Counts_ = nullptr;  // its elements per row of the rows' scale
+  };
 
  private:
   class TPass;
@@ -51,8 +77,8 @@ class TPlotRaster {
   void Scan(TMakeValues makeValues);
   // Sets the centre (cx, cy), if it lies on the canvas.
   void SetCentre(int cx, int cy);
-  // The centre pixel of column k and row r of the scales, and whether it lies on the canvas.
-  bool Pixel(int k, int r, int& cx, int& cy) const;
+  // Sets or clears the centre of column k and row r of the scales, if it lies on the canvas.
+  void SetCentreOf(int k, int r, bool set);
   // The counts of column k's elements per row of the scale, counted from a if they are not yet;
   // null where a value of the column lies outside 0 .. n - 1.
   uint32_t* CountsOf(const int32_t* a, int k);

@@ -3,36 +3,45 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "ui/lanes.h"
 
 namespace {
 
-// More written than this share of the array (one in Share elements) costs more element by element
-// than one whole pass; below Least elements either is quick.
+// More written than this share of the array (one in Share elements) costs more than one whole pass
+// that copies and plots; below Least elements either is quick.
 constexpr size_t Share = 4;
 constexpr size_t Least = size_t{1} << 20;
+// More values changed than this share (one in MovesShare elements) cost more moved one by one than
+// a raster built whole from the copy, which goes at the speed of reading it.
+constexpr size_t MovesShare = 32;
 
 }  // namespace
 
 bool TSnapshot::Take(TIntArray& a, int32_t l, int32_t r, int w, int h) {
   L_ = l;
   R_ = r;
-  if (a.Serial() == Follows_ && A_.size() == a.size() && Raster_.Matches(a.size(), w, h) &&
-      a.WrittenAtMost(std::max(a.size() / Share, Least))) {
-    try {
-      Raster_.PrepareMoves();
-    } catch (const std::bad_alloc&) {
-      Taken_ = ETaken::Whole;
-      return TakeWhole(a, w, h);  // which copies the array at the least
-    }
-    if (TakeWritten(a)) {
-      Taken_ = ETaken::Written;
-      return true;
-    }
+  if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h) ||
+      !a.WrittenAtMost(std::max(a.size() / Share, Least))) {
+    Taken_ = ETaken::Whole;
+    return TakeWhole(a, w, h);
   }
-  Taken_ = ETaken::Whole;
-  return TakeWhole(a, w, h);
+  Taken_ = ETaken::Written;
+  std::optional<TPlotRaster::TMoves> moves;
+  try {
+    moves.emplace(Raster_);
+  } catch (const std::bad_alloc&) {
+    Taken_ = ETaken::Whole;
+    return TakeWhole(a, w, h);  // which copies the array at the least
+  }
+  if (TakeWritten(a, *moves, std::max(a.size() / MovesShare, Least))) return true;
+  try {
+    Raster_.Build(A_.data(), A_.size(), w, h);
+  } catch (const std::bad_alloc&) {
+    return false;  // the copy is whole; the next paint or tick tries the plot again
+  }
+  return true;
 }
 
 bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
@@ -60,14 +69,14 @@ bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
   return true;
 }
 
-bool TSnapshot::TakeWritten(TIntArray& a) {
+bool TSnapshot::TakeWritten(TIntArray& a, TPlotRaster::TMoves& moves, size_t most) {
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
-  bool kept = true;
+  bool moving = true;
   auto take = [&](size_t i) {
     const int32_t value = live[i].load();
     if (value == copy[i]) return;
-    kept = kept && Raster_.Move(copy, i, copy[i], value);
+    moving = moving && most-- > 0 && moves(copy, i, copy[i], value);
     copy[i] = value;
   };
   a.TakeWritten([&](size_t first, size_t end) {
@@ -82,7 +91,7 @@ bool TSnapshot::TakeWritten(TIntArray& a) {
     for (; i < end; ++i)
       take(i);
   });
-  return kept;
+  return moving;
 }
 
 const TPlotRaster& TSnapshot::Plot(int w, int h) {

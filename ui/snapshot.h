@@ -14,11 +14,12 @@
 // after a run it shows the run's final state until the next run's first tick.
 //
 // Each tick takes the run's state (Take): the stretches the run's array marked as written since
-// the tick before, copied, with the plot kept up element by element; or the whole array in one
-// pass, with the plot built anew, where that is not possible or not cheaper: the first tick of a
-// run (the copy still holds the previous run's array), a canvas of another size, a value the plot
-// cannot keep up, or more written than a whole pass costs. Either way the copy holds afterwards,
-// element for element, what a copy of the whole array at that tick would have read.
+// the tick before, copied, with the plot kept up element by element, or built anew from the copy
+// where more values changed than that is cheaper for (or a value changed that the plot cannot keep
+// up); or the whole array in one pass that copies and plots, where nothing can be kept up or that
+// is cheaper: the first tick of a run (the copy still holds the previous run's array), a canvas of
+// another size, or much of the array written. Either way the copy holds afterwards, element for
+// element, what a copy of the whole array at that tick would have read.
 class TSnapshot {
  public:
   // Takes the run's array a and markers l and r, with the plot for a w x h canvas; a is read while
@@ -41,9 +42,10 @@ class TSnapshot {
  private:
   // The copy and the plot made anew from every element of a.
   bool TakeWhole(TIntArray& a, int w, int h);
-  // The stretches a marked as written, copied, and the plot moved along; false where the plot
-  // could not keep up (the copy is whole all the same).
-  bool TakeWritten(TIntArray& a);
+  // The stretches a marked as written, copied, and the plot moved along for at most most changed
+  // values; false where the plot did not keep up (more values changed, or one it cannot keep up),
+  // and is to be built from the copy, which is whole all the same.
+  bool TakeWritten(TIntArray& a, TPlotRaster::TMoves& moves, size_t most);
 
   TLargeArray<int32_t> A_;  // reused while the length stays the same
   int32_t L_ = 0;
