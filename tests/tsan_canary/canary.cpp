@@ -31,11 +31,11 @@ namespace {
 
 constexpr const char* CanaryName = "Wettlauf";
 
-// The race: the run's first element written as a plain int32_t, not as a TWord. The write of its
-// neighbour marks their stretch, so that the next tick copies the stretch.
+// The race: the run's first element written as a plain int32_t, not as a TWord, and not marked
+// (a mark is stored with release, which would order the write before the tick that takes it): the
+// first tick of the run copies the whole array and reads it.
 [[gnu::noinline]] void PlainWrite(TSorting& run) {
   reinterpret_cast<int32_t*>(run.A.Unmarked())[0] = 0;
-  run.A[1] = run.A[1];
 }
 
 class TRacer : public TSortingAlgorithm {
