@@ -44,6 +44,21 @@ class TBenchFrame : public TMainFrameController {
  public:
   using TMainFrameController::RepaintPanels_;
   bool Running() const { return Sorting_ != nullptr; }
+
+  // While Takes is set: how long each copy into the snapshot took (ms), and how many went whole.
+  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
+    const auto begin = std::chrono::steady_clock::now();
+    const bool copied = TMainFrameController::RefreshArray(a, l, r);
+    if (Takes != nullptr) {
+      Takes->push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count());
+      WholeTakes += SnapshotTaken() == TSnapshot::ETaken::Whole ? 1 : 0;
+    }
+    return copied;
+  }
+  std::vector<double>* Takes = nullptr;
+  int WholeTakes = 0;
 };
 
 TBenchFrame* Window = nullptr;
@@ -225,7 +240,7 @@ BENCHMARK(BM_Stop)->Arg(1000000)->Arg(99999999)->Iterations(10)->Unit(benchmark:
 // screen, counted where the plot's buffers are swapped. Reports the rate, the median and 90th
 // percentile of the intervals, and the processor time over those 10 s in per cent of one core: of
 // the GUI thread (gui_cpu) and of the whole program (proc_cpu: the worker and the tick's helper
-// thread too).
+// thread too); and what the ticks' copies into the snapshot took, and how many went whole.
 struct TFramesCase {
   const char* Algorithm;
   int Order;  // in the window's order list
@@ -257,6 +272,8 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   }
   std::vector<std::chrono::steady_clock::time_point> swaps;
   swaps.reserve(4096);
+  std::vector<double> takes;  // the ticks' copies into the snapshot, ms
+  takes.reserve(4096);
   double gui = 0;
   double process = 0;
   for (auto _ : state) {
@@ -274,10 +291,14 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         process = -CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         Window->PaintPanelCanvas->SetSwapObserver(
             [&] { swaps.push_back(std::chrono::steady_clock::now()); });
+        takes.clear();
+        Window->Takes = &takes;
+        Window->WholeTakes = 0;
         phase.StartOnce(10000);
       } else {
         gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        Window->Takes = nullptr;
         Window->PaintPanelCanvas->SetSwapObserver({});
         loop.Exit();
       }
@@ -297,6 +318,12 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
     state.counters["median_ms"] = intervals[intervals.size() / 2];
     state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
   }
+  std::sort(takes.begin(), takes.end());
+  if (!takes.empty()) {
+    state.counters["take_median_ms"] = takes[takes.size() / 2];
+    state.counters["take_p90_ms"] = takes[takes.size() * 9 / 10];
+  }
+  state.counters["whole_takes"] = Window->WholeTakes;
   state.counters["gui_cpu"] = gui / 10.0 * 100.0;
   state.counters["proc_cpu"] = process / 10.0 * 100.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
