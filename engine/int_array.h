@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,15 +14,19 @@
 // which knows which stretches of it were written since the window last looked, so that the window
 // copies only those.
 //
-// A write stores the element, then marks its stretch: a byte per Stretch elements, stored with
-// release. The window takes a mark by exchanging it for 0 with acquire and then reads the stretch,
-// so it sees every write whose mark it took; a write whose mark it did not take has marked its
-// stretch again after the exchange, and the next look takes it. The worker never waits and never
-// reads a mark.
+// A write stores the element, then marks its stretch of 64 elements: a bit in a word of 64 such
+// marks, stored with release. The window takes a word of marks by exchanging it for 0 with acquire
+// and then reads their stretches, so it sees every write whose mark it took. The worker alone
+// writes marks, by a load and a store, not by an atomic read-modify-write, which would cost every
+// write far more: where the window's exchange falls between the two, the store brings back marks
+// the window has taken, whose stretches the next look copies again to no effect, and never loses
+// the worker's own; a write whose mark the window did not take has marked its stretch after the
+// exchange, and the next look takes it. The worker never waits.
 class TIntArray {
  public:
-  static constexpr int StretchShift = 10;
+  static constexpr int StretchShift = 6;
   static constexpr size_t Stretch = size_t{1} << StretchShift;  // elements per mark
+  static constexpr int WordShift = StretchShift + 6;            // 2^12 elements per word of marks
 
   // One element: a read loads it, a write stores it and marks its stretch.
   class TElement {
@@ -59,43 +64,50 @@ class TIntArray {
   uint64_t Serial() const { return Serial_; }
 
   // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
-  // was last taken, in ascending order, each after taking its mark.
+  // was last taken, in ascending order, after taking the marks of the 64 stretches around it.
   template <class TTake>
   void TakeWritten(TTake take) {
     const size_t n = size();
-    for (size_t s = 0; s < Marks_.size(); ++s) {
-      if (Mark(s).load(std::memory_order_relaxed) == 0) continue;
-      Mark(s).exchange(0, std::memory_order_acquire);
-      take(s << StretchShift, std::min(n, (s + 1) << StretchShift));
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      if (Marks(w).load(std::memory_order_relaxed) == 0) continue;
+      for (uint64_t marks = Marks(w).exchange(0, std::memory_order_acquire); marks != 0;
+           marks &= marks - 1) {
+        const size_t first =
+            (w << WordShift) + (size_t{1} * std::countr_zero(marks) << StretchShift);
+        take(first, std::min(n, first + Stretch));
+      }
     }
   }
   // Takes every mark: from here on only later writes count as written.
   void ForgetWritten() {
-    TakeWritten([](size_t, size_t) {});
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      if (Marks(w).load(std::memory_order_relaxed) != 0)
+        Marks(w).exchange(0, std::memory_order_acquire);
+    }
   }
   // Whether the stretches marked as written hold no more than elements elements, as far as the
   // marks show now.
   bool WrittenAtMost(size_t elements) {
     const size_t most = elements >> StretchShift;
     size_t marked = 0;
-    for (size_t s = 0; s < Marks_.size(); ++s) {
-      marked += Mark(s).load(std::memory_order_relaxed);
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      marked += static_cast<size_t>(std::popcount(Marks(w).load(std::memory_order_relaxed)));
       if (marked > most) return false;
     }
     return true;
   }
 
  private:
-  std::atomic_ref<uint8_t> Mark(size_t stretch) {
-    return std::atomic_ref<uint8_t>(Marks_[stretch]);
-  }
+  std::atomic_ref<uint64_t> Marks(size_t word) { return std::atomic_ref<uint64_t>(Marks_[word]); }
 
   void Write(size_t i, int32_t value) {
     Words_[i].store(value);
-    Mark(i >> StretchShift).store(1, std::memory_order_release);
+    std::atomic_ref<uint64_t> marks = Marks(i >> WordShift);
+    const uint64_t mark = uint64_t{1} << (i >> StretchShift & 63);
+    marks.store(marks.load(std::memory_order_relaxed) | mark, std::memory_order_release);
   }
 
   TLargeArray<TWord> Words_;
-  TLargeArray<uint8_t> Marks_;
+  TLargeArray<uint64_t> Marks_;
   uint64_t Serial_ = 0;
 };

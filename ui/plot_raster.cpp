@@ -46,9 +46,9 @@ void TPlotRaster::SetCentreOf(int k, int r, bool set) {
   word = set ? word | bit : word & ~bit;
 }
 
-TPlotRaster::TMoves::TMoves(TPlotRaster& raster) : Raster_(raster) {
-  const size_t counts = raster.Counted_.size() * static_cast<size_t>(raster.Rows_.Reach() + 1);
-  if (raster.Counts_.size() != counts) raster.Counts_.resize(counts);
+void TPlotRaster::PrepareMoves() {
+  const size_t counts = Counted_.size() * static_cast<size_t>(Rows_.Reach() + 1);
+  if (Counts_.size() != counts) Counts_.resize(counts);
 }
 
 bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {

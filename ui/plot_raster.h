@@ -34,12 +34,19 @@ class TPlotRaster {
   }
   size_t Words() const { return Words_; }
 
-  // Moves of elements of a built raster, one by one, quickest for neighbouring elements, which
-  // share a column. Made before a series of moves; throws std::bad_alloc when there is no memory
-  // for the counts.
+  // Readies a built raster for moves (TMoves). Throws std::bad_alloc when there is no memory for
+  // the counts.
+  void PrepareMoves();
+  // The first element of the column that element i lies in.
+  size_t ColumnBegin(size_t i) const {
+    return static_cast<size_t>(Columns_.First(Columns_.MagnitudeOf(static_cast<uint32_t>(i))));
+  }
+
+  // Moves of elements of a prepared raster, one by one, quickest for neighbouring elements, which
+  // share a column. Moves on two threads at once must keep to columns of their own.
   class TMoves {
    public:
-    explicit TMoves(TPlotRaster& raster);
+    explicit TMoves(TPlotRaster& raster) : Raster_(raster) {}
     // Element i of a, the array the raster shows, is to take the value to instead of the value
     // from that a still holds. False, changing nothing, where the counts cannot keep up: a value
     // outside 0 .. n - 1 (no run makes one) in the element's column or in from or to.

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "engine/two_cores.h"
 #include "ui/lanes.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr size_t Least = size_t{1} << 20;
 // More values changed than this share (one in MovesShare elements) cost more moved one by one than
 // a raster built whole from the copy, which goes at the speed of reading it.
 constexpr size_t MovesShare = 32;
+// Below this many elements written one core is quicker than waking the helper.
+constexpr size_t TwoCoreElements = size_t{1} << 16;
 
 }  // namespace
 
@@ -28,14 +31,17 @@ bool TSnapshot::Take(TIntArray& a, int32_t l, int32_t r, int w, int h) {
     return TakeWhole(a, w, h);
   }
   Taken_ = ETaken::Written;
-  std::optional<TPlotRaster::TMoves> moves;
+  // What the take needs memory for, before any mark is taken.
   try {
-    moves.emplace(Raster_);
+    Written_.reserve(a.size() / TIntArray::Stretch + 1);
+    Raster_.PrepareMoves();
   } catch (const std::bad_alloc&) {
     Taken_ = ETaken::Whole;
     return TakeWhole(a, w, h);  // which copies the array at the least
   }
-  if (TakeWritten(a, *moves, std::max(a.size() / MovesShare, Least))) return true;
+  Written_.clear();
+  a.TakeWritten([this](size_t first, size_t) { Written_.push_back(first); });
+  if (CopyWritten(a, std::max(a.size() / MovesShare, Least))) return true;
   try {
     Raster_.Build(A_.data(), A_.size(), w, h);
   } catch (const std::bad_alloc&) {
@@ -69,29 +75,55 @@ bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
   return true;
 }
 
-bool TSnapshot::TakeWritten(TIntArray& a, TPlotRaster::TMoves& moves, size_t most) {
+bool TSnapshot::CopyWritten(const TIntArray& a, size_t most) {
+  // Elements first .. end - 1 of the stretches written, the plot moved along by moves for at most
+  // budget changed values; false when it stopped moving.
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
-  bool moving = true;
-  auto take = [&](size_t i) {
-    const int32_t value = live[i].load();
-    if (value == copy[i]) return;
-    moving = moving && most-- > 0 && moves(copy, i, copy[i], value);
-    copy[i] = value;
-  };
-  a.TakeWritten([&](size_t first, size_t end) {
+  auto copyRange = [&](size_t first, size_t end, TPlotRaster::TMoves& moves, size_t& budget) {
+    bool moving = true;
+    auto take = [&](size_t i) {
+      const int32_t value = live[i].load();
+      if (value == copy[i]) return;
+      moving = moving && budget > 0 && moves(copy, i, copy[i], value);
+      budget -= budget > 0 ? 1 : 0;
+      copy[i] = value;
+    };
     size_t i = first;
     // Four at a time while nothing changed, which is most of a stretch.
     for (; i + 4 <= end; i += 4) {
-      const TLanes values = LoadLanes(live + i);
-      if (!AnyDiffer(values, LoadLanes(copy + i))) continue;
+      if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
       for (size_t j = i; j < i + 4; ++j)
         take(j);
     }
     for (; i < end; ++i)
       take(i);
-  });
-  return moving;
+    return moving;
+  };
+  const size_t stretches = Written_.size();
+  if (stretches * TIntArray::Stretch < TwoCoreElements) {
+    TPlotRaster::TMoves moves(Raster_);
+    bool moving = true;
+    for (size_t first : Written_)
+      moving =
+          copyRange(first, std::min(first + TIntArray::Stretch, a.size()), moves, most) && moving;
+    return moving;
+  }
+  // Both cores, split where a column begins: each moves the centres of its own columns only.
+  const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
+  bool moving[2] = {true, true};
+  auto part = [&](int which) {
+    TPlotRaster::TMoves moves(Raster_);
+    size_t budget = most / 2;
+    for (size_t first : Written_) {
+      const size_t end = std::min(first + TIntArray::Stretch, a.size());
+      const size_t from = which == 0 ? first : std::max(first, split);
+      const size_t to = which == 0 ? std::min(end, split) : end;
+      if (from < to) moving[which] = copyRange(from, to, moves, budget) && moving[which];
+    }
+  };
+  RunOnTwoCores(part);
+  return moving[0] && moving[1];
 }
 
 const TPlotRaster& TSnapshot::Plot(int w, int h) {

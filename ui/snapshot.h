@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/int_array.h"
 #include "engine/large_array.h"
@@ -42,15 +43,16 @@ class TSnapshot {
  private:
   // The copy and the plot made anew from every element of a.
   bool TakeWhole(TIntArray& a, int w, int h);
-  // The stretches a marked as written, copied, and the plot moved along for at most most changed
-  // values; false where the plot did not keep up (more values changed, or one it cannot keep up),
-  // and is to be built from the copy, which is whole all the same.
-  bool TakeWritten(TIntArray& a, TPlotRaster::TMoves& moves, size_t most);
+  // The stretches of a taken as written (Written_), copied, and the plot moved along for at most
+  // most changed values; false where the plot did not keep up (more values changed, or one it
+  // cannot keep up), and is to be built from the copy, which is whole all the same.
+  bool CopyWritten(const TIntArray& a, size_t most);
 
   TLargeArray<int32_t> A_;  // reused while the length stays the same
   int32_t L_ = 0;
   int32_t R_ = 0;
   TPlotRaster Raster_;
-  uint64_t Follows_ = 0;  // the array whose writes the copy follows (its serial); 0: none
+  uint64_t Follows_ = 0;         // the array whose writes the copy follows (its serial); 0: none
+  std::vector<size_t> Written_;  // the first elements of the stretches a tick takes
   ETaken Taken_ = ETaken::Whole;
 };

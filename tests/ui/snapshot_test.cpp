@@ -106,4 +106,41 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
   }
 }
 
+// Ticks after many writes, which both cores take, split where a column begins: scattered ones,
+// runs across columns, and a value no run makes, which the plot cannot be moved for (it is built
+// from the copy instead).
+TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
+  const int32_t n = 3000000;
+  SeedRandom(11);
+  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TSnapshot snapshot;
+  ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
+  std::mt19937 random(3);
+  auto value = [&] { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  const struct {
+    const char* What;
+    int32_t Scattered;
+    int32_t Run;
+    bool Outside;
+  } ticks[] = {{"scattered", 12000, 0, false},
+               {"a run over many columns", 0, 600000, false},
+               {"both", 5000, 300000, false},
+               {"a value outside 0 .. n - 1", 5000, 300000, true}};
+  for (const auto& tick : ticks) {
+    SCOPED_TRACE(tick.What);
+    for (int32_t j = 0; j < tick.Scattered; ++j)
+      a[random() % static_cast<uint32_t>(n)] = value();
+    const auto run = static_cast<int32_t>(random() % static_cast<uint32_t>(n - tick.Run));
+    for (int32_t i = run; i < run + tick.Run; ++i)
+      a[i] = value();
+    if (tick.Outside) a[random() % static_cast<uint32_t>(n)] = n;
+    ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
+    EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);
+    ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(a));
+    TPlotRaster whole;
+    whole.Build(snapshot.A().data(), snapshot.A().size(), 500, 300);
+    EXPECT_TRUE(SameCentres(snapshot.Plot(500, 300), whole));
+  }
+}
+
 }  // namespace
