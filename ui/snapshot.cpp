@@ -112,10 +112,16 @@ bool TSnapshot::CopyWritten(const TIntArray& a, size_t most) {
   // Both cores, split where a column begins: each moves the centres of its own columns only.
   const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
   bool moving[2] = {true, true};
+  // The stretches from the one that holds the split on lie on the second core's side, that one
+  // partly on the first's.
+  const auto beyond =
+      std::lower_bound(Written_.begin(), Written_.end(), split + 1 - TIntArray::Stretch);
   auto part = [&](int which) {
     TPlotRaster::TMoves moves(Raster_);
     size_t budget = most / 2;
-    for (size_t first : Written_) {
+    for (auto s = which == 0 ? Written_.begin() : beyond; s != Written_.end(); ++s) {
+      const size_t first = *s;
+      if (which == 0 && first >= split) break;
       const size_t end = std::min(first + TIntArray::Stretch, a.size());
       const size_t from = which == 0 ? first : std::max(first, split);
       const size_t to = which == 0 ? std::min(end, split) : end;
