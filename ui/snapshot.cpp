@@ -114,8 +114,9 @@ bool TSnapshot::CopyWritten(const TIntArray& a, size_t most) {
   bool moving[2] = {true, true};
   // The stretches from the one that holds the split on lie on the second core's side, that one
   // partly on the first's.
-  const auto beyond =
-      std::lower_bound(Written_.begin(), Written_.end(), split + 1 - TIntArray::Stretch);
+  const auto beyond = std::partition_point(Written_.begin(), Written_.end(), [split](size_t first) {
+    return first + TIntArray::Stretch <= split;
+  });
   auto part = [&](int which) {
     TPlotRaster::TMoves moves(Raster_);
     size_t budget = most / 2;
