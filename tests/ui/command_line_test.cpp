@@ -89,7 +89,10 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     EXPECT_EQ(Frame->StartStopButton->GetLabel(), line.Running ? "&Stop" : "&Start");
     EXPECT_EQ(Frame->SettingsPanel->IsEnabled(), !line.Running);
     if (line.Running) {  // as after a click: Space stops the run
-      EXPECT_EQ(wxWindow::FindFocus(), Frame->StartStopButton);
+      // wxWidgets knows the focus once the display has told the window it is active, which
+      // can come after the start on a slow machine.
+      EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == Frame->StartStopButton; }, 5s))
+          << "the focus is on " << wxWindow::FindFocus();
     }
     // What full screen looks like is the window manager's (end_to_end checks it under one).
     EXPECT_EQ(TSorting::SeedOfEveryRun(), line.Seed);
