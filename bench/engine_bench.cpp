@@ -59,7 +59,7 @@ void BM_FillInPlace(benchmark::State& state) {
   const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
   const auto n = static_cast<int32_t>(state.range(1));
   TIntArray a(static_cast<size_t>(n));
-  std::fill(a.begin(), a.end(), 0);
+  std::fill(a.Unmarked(), a.Unmarked() + a.size(), 0);
   int64_t reports = 0;
   for (auto _ : state) {
     SeedRandom(1);
@@ -84,7 +84,7 @@ void BM_FillShare(benchmark::State& state) {
   const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
   const double share = static_cast<double>(state.range(1)) / 100;
   TIntArray a(99999999);
-  std::fill(a.begin(), a.end(), 0);
+  std::fill(a.Unmarked(), a.Unmarked() + a.size(), 0);
   for (auto _ : state) {
     SeedRandom(1);
     FillInOrder(a, order, {}, share);

@@ -161,7 +161,7 @@ bool TAlmostSorted::FindEndsQuickly(const uint32_t*, TEnds&) const {
 #endif
 
 int TAlmostSorted::PlaceEnded(const uint32_t* words, const TEnds& ends, int count, int32_t until) {
-  TWord* a = A_.data();
+  TWord* a = A_.Unmarked();
   const int64_t last = N_ - 1;
   int32_t i = I_;
   int64_t before = -Run_;  // so that the first element counts its additions from earlier groups

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/random.h"
-#include "engine/shared_words.h"
+#include "engine/int_array.h"
 
 // The almost sorted order's elements, made from the random service's 64-bit outputs. Element i is
 // i displaced by a random distance D and clamped to 0..n-1: while a draw c gives

@@ -26,7 +26,7 @@ class TPlainPart {
  public:
   TPlainPart(TIntArray& a, TValue value) : A_(a), Value_(value) {}
   void Make(int32_t end) {
-    TWord* a = A_.data();  // locals: a store to an element might otherwise be one to I_
+    TWord* a = A_.Unmarked();  // locals: a store to an element might otherwise be one to I_
     for (int32_t i = I_; i < end; ++i)
       a[i] = Value_(i);
     I_ = end;
@@ -51,7 +51,7 @@ class TRandomPart {
     while (I_ < end) {
       const TDrawStream::TPiece piece = Draws_.Ahead();
       const auto count = static_cast<int32_t>(std::min<size_t>(piece.Count, end - I_));
-      TWord* a = A_.data() + I_;
+      TWord* a = A_.Unmarked() + I_;
       for (int32_t k = 0; k < count; ++k)
         a[k] = Value_(TSfmt19937::Output64(piece.Words, static_cast<size_t>(k))) - 1;
       Draws_.Draw(static_cast<size_t>(count));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/shared_words.h"
+#include "engine/int_array.h"
 #include "engine/sorting.h"
 
 // Fills a with its elements in the given order, as TSorting::FillElements does. From

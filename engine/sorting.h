@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/int_array.h"
 #include "engine/platform.h"
-#include "engine/shared_words.h"
 
 class wxFrame;
 class TThread;

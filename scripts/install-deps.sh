@@ -12,7 +12,7 @@ packages=(
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
   libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
-  openbox                              # a window manager for the test of full screen
+  openbox x11-utils                    # a window manager for full screen, and xprop to see it run
   time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts
   dpkg-dev desktop-file-utils          # make package, and its test

@@ -91,7 +91,7 @@ TEST(AlmostSorted, SkippedElementsAreGonePastWithTheirDraws) {
   for (int32_t skipped : {1, 63, 64, 65, 1000, 34567}) {
     SCOPED_TRACE(skipped);
     TIntArray a(static_cast<size_t>(n));
-    std::fill(a.begin(), a.end(), -1);
+    std::fill(a.Unmarked(), a.Unmarked() + a.size(), -1);
     TAlmostSorted made(a);
     size_t taken = InPieces(words, 0, {64, 1, 5000, 63}, skipped, made, &TAlmostSorted::Skip);
     ASSERT_EQ(made.Next(), skipped);

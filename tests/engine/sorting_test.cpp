@@ -506,16 +506,19 @@ TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
 }
 
 // Ends its run at once; its thread then takes a while to end, as a worker on its way out does: a
-// destructor runs as the thread ends.
-std::atomic<bool> LeaverGone{false};
+// destructor runs as the thread ends. Each run has a number of its own, so that a test reads its
+// own run's end and not one left by an earlier run (a repeated test, or a worker never waited for).
+std::atomic<int> LeaverRun{0};   // the run started last
+std::atomic<int> LeaverGone{0};  // the run whose thread ended last
 
 class TLeaver : public TSortingAlgorithm {
  public:
   int32_t Run(TSorting& /*run*/) override {
     struct TAtThreadEnd {
+      int Number = LeaverRun.load();
       ~TAtThreadEnd() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        LeaverGone = true;
+        LeaverGone = Number;
       }
     };
     thread_local TAtThreadEnd atEnd;
@@ -529,11 +532,13 @@ class TLeaver : public TSortingAlgorithm {
 TEST(RunEnd, StopWaitsForAWorkerThatEndedTheRunItself) {
   RegisterAlgorithmForTesting(
       "Leaver", []() -> std::unique_ptr<TSortingAlgorithm> { return std::make_unique<TLeaver>(); });
+  const int thisRun = ++LeaverRun;
+  LeaverGone = 0;
   auto run = TSorting::Create("Leaver", 3, EOrders::Sorted, nullptr);
   run->Start();
   ASSERT_TRUE(WaitUntil([&run] { return run->IsRunning() == 0; }));
   run->Stop();
-  EXPECT_TRUE(LeaverGone);
+  EXPECT_EQ(LeaverGone.load(), thisRun);
 }
 
 }  // namespace
