@@ -32,7 +32,9 @@ bench: deps
 	cmake --build --preset release
 	build/release/bench/engine_bench
 	build/release/bench/algorithms_bench
-	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench
+	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench --benchmark_filter=-fullscreen
+	xvfb-run -a -s '-screen 0 1920x1080x24' bench/under_window_manager.sh \
+	  build/release/bench/views_bench --benchmark_filter=fullscreen
 	bench/memory.sh
 
 package: build

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/filling.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sfmt.h"
@@ -68,13 +69,62 @@ void BM_Fill(benchmark::State& state) {
 BENCHMARK(BM_Fill)
     ->ArgNames({"order", "n"})
     ->ArgsProduct({{0, 1, 2, 3}, {1000000}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)
     ->ArgNames({"order", "n"})
-    ->ArgsProduct({{0, 1, 2, 3}, {100000000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})  // the largest count the window takes
     ->Iterations(1)
+    ->UseRealTime()
     ->Repetitions(3)  // the first touch of 400 MB varies with what the kernel has at hand
     ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
+
+// The filling alone, as the window has it made (progress told every chunk), into an array whose
+// pages are already there: BM_Fill less the first touch of the memory.
+void BM_FillInPlace(benchmark::State& state) {
+  const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
+  const auto n = static_cast<int32_t>(state.range(1));
+  TIntArray a(static_cast<size_t>(n));
+  std::fill(a.Unmarked(), a.Unmarked() + a.size(), 0);
+  int64_t reports = 0;
+  for (auto _ : state) {
+    SeedRandom(1);
+    TSorting::FillElements(a, order, [&](int32_t) { return ++reports > 0; });
+    benchmark::DoNotOptimize(a.begin());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["reports"] =
+      static_cast<double>(reports) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FillInPlace)
+    ->ArgNames({"order", "n"})
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})
+    ->Iterations(3)
+    ->UseRealTime()  // on both cores
+    ->Unit(benchmark::kMillisecond);
+
+// The filling of 99,999,999 elements into touched memory with this thread making the given share
+// (in percent) before the helper's part: the quickest share is where both cores finish together,
+// the one FirstShare gives.
+void BM_FillShare(benchmark::State& state) {
+  const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));
+  const double share = static_cast<double>(state.range(1)) / 100;
+  TIntArray a(99999999);
+  std::fill(a.Unmarked(), a.Unmarked() + a.size(), 0);
+  for (auto _ : state) {
+    SeedRandom(1);
+    FillInOrder(a, order, {}, share);
+    benchmark::DoNotOptimize(a.begin());
+  }
+  state.counters["first_share"] = FirstShare(order);
+}
+BENCHMARK(BM_FillShare)
+    ->ArgNames({"order", "percent"})
+    ->ArgsProduct({{0}, {45, 50, 55, 60, 65, 70}})
+    ->ArgsProduct({{2}, {55, 60, 65, 70, 72, 75, 80}})
+    ->Iterations(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_Sfmt64(benchmark::State& state) {

@@ -19,6 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "allocation_hook.h"  // counts allocations: a tick allocates nothing
@@ -41,6 +44,21 @@ class TBenchFrame : public TMainFrameController {
  public:
   using TMainFrameController::RepaintPanels_;
   bool Running() const { return Sorting_ != nullptr; }
+
+  // While Takes is set: how long each copy into the snapshot took (ms), and how many went whole.
+  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
+    const auto begin = std::chrono::steady_clock::now();
+    const bool copied = TMainFrameController::RefreshArray(a, l, r);
+    if (Takes != nullptr) {
+      Takes->push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+              .count());
+      WholeTakes += SnapshotTaken() == TSnapshot::ETaken::Whole ? 1 : 0;
+    }
+    return copied;
+  }
+  std::vector<double>* Takes = nullptr;
+  int WholeTakes = 0;
 };
 
 TBenchFrame* Window = nullptr;
@@ -82,7 +100,7 @@ TPaintPanelCanvas* LoosePlot() {
 // The plot at n elements in random order: path 0 draws in memory, path 1 one GL quad per square.
 void BM_PlotPaint(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(1));
-  const TIntArray a = RandomElements(n);
+  TIntArray a = RandomElements(n);
   Window->RefreshArray(a, -1, -1);
   TPaintPanelCanvas* plot = LoosePlot();
   if (state.range(0) == 0) {
@@ -106,25 +124,34 @@ BENCHMARK(BM_PlotPaint)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
-// One tick as the window makes it while a run goes on: the snapshot copy and both views painted.
+// A tick's work on the screen: the views invalidated and painted, and the image on the screen.
+void PaintBothViews() {
+  Window->RepaintPanels_();
+  Window->PaintPanelCanvas->Update();
+  Window->ArrowPanelCanvas->Update();
+  glFinish();
+}
+
+// One tick as the window makes it with the whole pass, the first tick of a run (or after a resize):
+// the snapshot copied and plotted whole and both views painted. Two arrays in turn: each tick
+// meets an array the snapshot does not follow yet.
 void BM_Tick(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
-  const TIntArray a = RandomElements(n);
-  Window->RefreshArray(a, 0, n - 1);
+  TIntArray arrays[2] = {RandomElements(n), RandomElements(n)};
+  Window->RefreshArray(arrays[1], 0, n - 1);
   PaintCanvasNow(Window->PaintPanelCanvas);
   TTimings timings;
   const size_t allocations = AllocationsMade();
   const size_t bytes = BytesAllocated();
   size_t copyAllocations = 0;
+  size_t ticks = 0;
   for (auto _ : state) {
+    TIntArray& a = arrays[ticks++ % 2];
     timings.Time([&] {
       const size_t before = AllocationsMade();
       Window->RefreshArray(a, 0, n - 1);
       copyAllocations += AllocationsMade() - before;
-      Window->RepaintPanels_();
-      Window->PaintPanelCanvas->Update();
-      Window->ArrowPanelCanvas->Update();
-      glFinish();
+      PaintBothViews();
     });
   }
   timings.Report(state);
@@ -138,6 +165,45 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
     benchmark::kMillisecond);
+
+// One tick as the window makes it while a run goes on, after the run has written k elements at
+// random places since the tick before (a Bozosort writes about 40 in 20 ms, a Heapsort's sifts a
+// few hundred, a Quicksort's partitions runs of thousands): the snapshot kept by the stretches
+// written and both views painted. Reports how many of the ticks went whole.
+void BM_TickAfterChanges(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const auto k = static_cast<int32_t>(state.range(1));
+  TIntArray a = RandomElements(n);
+  Window->RefreshArray(a, 0, n - 1);
+  Window->RefreshArray(a, 0, n - 1);  // the snapshot follows a from here on
+  PaintCanvasNow(Window->PaintPanelCanvas);
+  std::mt19937_64 random(static_cast<uint64_t>(k));
+  TTimings timings;
+  size_t whole = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t j = 0; j < k; ++j) {
+      const auto i = static_cast<size_t>(random() % static_cast<uint64_t>(n));
+      a[i] = static_cast<int32_t>(random() % static_cast<uint64_t>(n));
+    }
+    state.ResumeTiming();
+    timings.Time([&] {
+      Window->RefreshArray(a, 0, n - 1);
+      PaintBothViews();
+    });
+    whole += Window->SnapshotTaken() == TSnapshot::ETaken::Whole ? 1 : 0;
+  }
+  timings.Report(state);
+  state.counters["whole"] = static_cast<double>(whole);
+}
+BENCHMARK(BM_TickAfterChanges)
+    ->Name("BM_Tick/changed")
+    ->ArgNames({"n", "k"})
+    ->Args({99999999, 40})
+    ->Args({99999999, 100000})
+    ->Args({99999999, 10000000})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // From a real click on "Stop" during a run of n elements to the window idle on the screen again:
 // the label "Start" and the settings enabled, painted. The click comes through the display, as a
@@ -170,15 +236,46 @@ void BM_Stop(benchmark::State& state) {
 BENCHMARK(BM_Stop)->Arg(1000000)->Arg(99999999)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Frames on the screen while a run goes on: the window's own timer and main loop, as the user
-// meets them, for 10 s of a run of the given algorithm at n elements, counted where the plot's
-// buffers are swapped. Reports the rate and the median and 90th percentile of the intervals.
-void BM_Frames(benchmark::State& state, const char* algorithm) {
-  const auto n = static_cast<int32_t>(state.range(0));
-  Window->AlgorithmChoice->SetStringSelection(algorithm);
-  Window->OrderChoice->SetSelection(0);
-  Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
+// meets them, for 10 s of a run of the given algorithm, order and count, in the window or full
+// screen, counted where the plot's buffers are swapped. Reports the rate, the median and 90th
+// percentile of the intervals, and the processor time over those 10 s in per cent of one core: of
+// the GUI thread (gui_cpu) and of the whole program (proc_cpu: the worker and the tick's helper
+// thread too); and what the ticks' copies into the snapshot took, and how many went whole.
+struct TFramesCase {
+  const char* Algorithm;
+  int Order;  // in the window's order list
+  int32_t N;
+  bool FullScreen;
+};
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_Frames(benchmark::State& state, TFramesCase c) {
+  Window->AlgorithmChoice->SetStringSelection(c.Algorithm);
+  Window->OrderChoice->SetSelection(c.Order);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", c.N));
+  if (c.FullScreen) {
+    Window->ShowFullScreen(true);
+    const wxSize screen = wxGetDisplaySize();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Window->GetSize() != screen && std::chrono::steady_clock::now() < end)
+      Pump();
+    if (Window->GetSize() != screen) {
+      Window->ShowFullScreen(false);
+      state.SkipWithError("no full screen: it takes a window manager (make bench runs openbox)");
+      return;
+    }
+  }
   std::vector<std::chrono::steady_clock::time_point> swaps;
   swaps.reserve(4096);
+  std::vector<double> takes;  // the ticks' copies into the snapshot, ms
+  takes.reserve(4096);
+  double gui = 0;
+  double process = 0;
   for (auto _ : state) {
     wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
     click.SetEventObject(Window->StartStopButton);
@@ -190,10 +287,18 @@ void BM_Frames(benchmark::State& state, const char* algorithm) {
     phase.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (++phases == 1) {
         swaps.clear();
+        gui = -CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        process = -CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         Window->PaintPanelCanvas->SetSwapObserver(
             [&] { swaps.push_back(std::chrono::steady_clock::now()); });
+        takes.clear();
+        Window->Takes = &takes;
+        Window->WholeTakes = 0;
         phase.StartOnce(10000);
       } else {
+        gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        Window->Takes = nullptr;
         Window->PaintPanelCanvas->SetSwapObserver({});
         loop.Exit();
       }
@@ -213,27 +318,54 @@ void BM_Frames(benchmark::State& state, const char* algorithm) {
     state.counters["median_ms"] = intervals[intervals.size() / 2];
     state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
   }
+  std::sort(takes.begin(), takes.end());
+  if (!takes.empty()) {
+    state.counters["take_median_ms"] = takes[takes.size() / 2];
+    state.counters["take_p90_ms"] = takes[takes.size() * 9 / 10];
+  }
+  state.counters["whole_takes"] = Window->WholeTakes;
+  state.counters["gui_cpu"] = gui / 10.0 * 100.0;
+  state.counters["proc_cpu"] = process / 10.0 * 100.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
+  if (c.FullScreen) {
+    Window->ShowFullScreen(false);
+    while (Window->IsFullScreen())
+      Pump();
+  }
 }
-BENCHMARK_CAPTURE(BM_Frames, Bozosort, "Bozosort")
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Arg(99999999)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frames, Quicksort, "Quicksort")
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Arg(99999999)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+
+// BM_Frames/<algorithm>[/fast_sortiert]/<n>[/fullscreen]
+void RegisterFrames() {
+  constexpr int Random = 0;
+  constexpr int AlmostSorted = 2;
+  constexpr int32_t Largest = 99999999;
+  std::vector<TFramesCase> cases = {
+      {"Bozosort", Random, 1000, false},          {"Bozosort", Random, 1000000, false},
+      {"Bozosort", Random, 10000000, false},      {"Bozosort", Random, Largest, false},
+      {"Bozosort", AlmostSorted, Largest, false}, {"Quicksort", Random, 1000000, false},
+      {"Quicksort", Random, 10000000, false},     {"Heapsort", Random, 10000000, false}};
+  for (const char* algorithm : {"Quicksort", "Heapsort", "Mergesort", "Shellsort"})
+    cases.push_back({algorithm, Random, Largest, false});
+  for (const char* algorithm : {"Bozosort", "Quicksort"}) {
+    for (int32_t n : {1000, 10000000, Largest})
+      cases.push_back({algorithm, Random, n, true});
+  }
+  for (const TFramesCase& c : cases) {
+    std::string name = std::string("BM_Frames/") + c.Algorithm;
+    if (c.Order == AlmostSorted) name += "/fast_sortiert";
+    name += "/" + std::to_string(c.N);
+    if (c.FullScreen) name += "/fullscreen";
+    benchmark::RegisterBenchmark(name.c_str(), BM_Frames, c)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {
   const int32_t n = 100000000;
-  const TIntArray a = RandomElements(n);
+  TIntArray a = RandomElements(n);
   Window->RefreshArray(a, -1, -1);  // the first copy allocates; the rest reuse the buffer
   for (auto _ : state)
     Window->RefreshArray(a, -1, -1);
@@ -261,6 +393,66 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iterations(30)->Unit(
     benchmark::kMillisecond);
 
+// From a start in the given order (0 random .. 3 reversed) at n elements to the first frame that
+// shows the run: the click's handler (its paint, the filling, the worker's start) and then the
+// window's own main loop up to the first swap of the plot's buffers after a tick copied the run's
+// array. Reports the percentiles, the handler's median, and the first start apart: the first
+// touches memory that the system may have to find anew (a virtual machine's host may have taken
+// back what was freed seconds ago), which the later ones reuse.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const auto order = static_cast<int>(state.range(0));
+  const auto n = static_cast<int32_t>(state.range(1));
+  Window->AlgorithmChoice->SetStringSelection("Quicksort");
+  Window->OrderChoice->SetSelection(order);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
+  wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
+  click.SetEventObject(Window->StartStopButton);
+  TTimings timings;
+  std::vector<double> handlerMs;
+  double firstMs = 0;
+  for (auto _ : state) {
+    TIntArray none;
+    Window->RefreshArray(none, -1, -1);  // an empty snapshot: no frame shows the run yet
+    bool shown = false;
+    const auto begin = std::chrono::steady_clock::now();
+    timings.Time([&] {
+      wxGUIEventLoop loop;
+      Window->PaintPanelCanvas->SetSwapObserver([&] {
+        if (shown || !Window->Running() || Window->SnapshotA().size() != static_cast<size_t>(n))
+          return;
+        shown = true;
+        loop.Exit();
+      });
+      const auto start = std::chrono::steady_clock::now();
+      Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
+      handlerMs.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+      wxTimer deadline;
+      deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+      deadline.StartOnce(30000);
+      if (Window->Running()) loop.Run();
+      Window->PaintPanelCanvas->SetSwapObserver({});
+    });
+    if (firstMs == 0) {
+      firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                    .count();
+    }
+    if (!shown) state.SkipWithError("no frame showed the run");
+    if (Window->Running()) Window->StartStopButton->ProcessWindowEvent(click);
+    while (Window->Running())
+      Pump();
+  }
+  timings.Report(state);
+  std::sort(handlerMs.begin(), handlerMs.end());
+  if (!handlerMs.empty()) state.counters["handler_median_ms"] = handlerMs[handlerMs.size() / 2];
+  state.counters["first_ms"] = firstMs;
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {99999999}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +468,7 @@ int main(int argc, char** argv) {
     Window->Show(true);
     for (int i = 0; i < 50; ++i)
       Pump();
+    RegisterFrames();
     benchmark::RunSpecifiedBenchmarks();
     Window->Destroy();
   }

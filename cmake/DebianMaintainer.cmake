@@ -2,11 +2,13 @@
 # debian_maintainer(<identity-var> <source-var>): whoever builds the package, as "Name <address>",
 # found the way Debian's dch finds who signs a changelog entry:
 # - the address from DEBEMAIL, else from EMAIL, else user@host (the host from /etc/mailname, else
-#   the host's fully qualified name);
+#   the host's fully qualified name from `hostname --fqdn`, else, where that name does not resolve,
+#   the plain host name);
 # - the name from DEBFULLNAME, else from DEBEMAIL or EMAIL when they hold "Name <address>", else
 #   from NAME, else the user's full name in the password database (else the login name).
 # An empty variable counts as unset. <source-var> says where the address came from: DEBEMAIL,
-# EMAIL or user@host.
+# EMAIL or user@host. TAUSCHWERK_MAILNAME names another file in place of /etc/mailname (the test's
+# own machines have one each).
 # Run as a script (cmake -P cmake/DebianMaintainer.cmake) it prints the two, separated by "|".
 
 function(debian_maintainer identity_var source_var)
@@ -48,10 +50,23 @@ function(debian_maintainer identity_var source_var)
     set(address "${email}")
     set(source EMAIL)
   else()
-    set(host "")
-    if(EXISTS /etc/mailname)
-      file(STRINGS /etc/mailname host LIMIT_COUNT 1)
+    set(mailname /etc/mailname)
+    if(DEFINED TAUSCHWERK_MAILNAME)
+      set(mailname "${TAUSCHWERK_MAILNAME}")
     endif()
+    set(host "")
+    if(EXISTS "${mailname}")
+      file(STRINGS "${mailname}" host LIMIT_COUNT 1)
+    endif()
+    foreach(query "--fqdn" "")
+      if(host STREQUAL "")
+        execute_process(COMMAND hostname ${query} OUTPUT_VARIABLE host RESULT_VARIABLE failed
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(NOT failed EQUAL 0)
+          set(host "")
+        endif()
+      endif()
+    endforeach()
     if(host STREQUAL "")
       cmake_host_system_information(RESULT host QUERY FQDN)
     endif()

@@ -49,6 +49,10 @@ class TIntRange {
     return Base_ + static_cast<int32_t>(UnitDouble(v) * Width_);
   }
 
+  int32_t Base() const { return Base_; }  // the lower bound
+  // How many values: 1 to 2^31 + 1, exactly a double.
+  int64_t Width() const { return static_cast<int64_t>(Width_); }
+
  private:
   int32_t Base_;
   double Width_;

@@ -63,53 +63,58 @@ uint32_t Func2(uint32_t x) {
 #ifdef __SSE2__
 
 // The same recursion on SSE2 registers, as the published generator does it.
-void TSfmt19937::GenerateAll() {
-  auto* s = reinterpret_cast<__m128i*>(State_.data());
+void TSfmt19937::MakeBlock(const uint32_t* previous, uint32_t* next) {
+  const auto* p = reinterpret_cast<const __m128i*>(previous);
+  auto* s = reinterpret_cast<__m128i*>(next);
   const __m128i mask = _mm_set_epi32(static_cast<int>(Msk[3]), static_cast<int>(Msk[2]),
                                      static_cast<int>(Msk[1]), static_cast<int>(Msk[0]));
   auto recursion = [mask](__m128i a, __m128i b, __m128i c, __m128i d) {
-    __m128i z = _mm_xor_si128(_mm_srli_si128(c, Sr2), a);
-    z = _mm_xor_si128(z, _mm_slli_epi32(d, Sl1));
-    z = _mm_xor_si128(z, _mm_slli_si128(a, Sl2));
-    return _mm_xor_si128(z, _mm_and_si128(_mm_srli_epi32(b, Sr1), mask));
+    __m128i z = _mm_xor_si128(a, _mm_slli_si128(a, Sl2));
+    z = _mm_xor_si128(z, _mm_and_si128(_mm_srli_epi32(b, Sr1), mask));
+    z = _mm_xor_si128(z, _mm_srli_si128(c, Sr2));
+#if defined(__GNUC__)
+    // Kept whole, so that the word just made (d) enters last: from one word to the next the chain
+    // is then one shift and one xor. Left to itself, the compiler regroups the xors with d first,
+    // which makes a refill take nearly twice as long.
+    asm("" : "+x"(z));
+#endif
+    return _mm_xor_si128(z, _mm_slli_epi32(d, Sl1));
   };
-  __m128i r1 = _mm_load_si128(s + N - 2);
-  __m128i r2 = _mm_load_si128(s + N - 1);
+  __m128i r1 = _mm_load_si128(p + N - 2);
+  __m128i r2 = _mm_load_si128(p + N - 1);
   int i = 0;
   for (; i < N - Pos1; ++i) {
-    const __m128i r = recursion(_mm_load_si128(s + i), _mm_load_si128(s + i + Pos1), r1, r2);
+    const __m128i r = recursion(_mm_load_si128(p + i), _mm_load_si128(p + i + Pos1), r1, r2);
     _mm_store_si128(s + i, r);
     r1 = r2;
     r2 = r;
   }
   for (; i < N; ++i) {
-    const __m128i r = recursion(_mm_load_si128(s + i), _mm_load_si128(s + i + Pos1 - N), r1, r2);
+    const __m128i r = recursion(_mm_load_si128(p + i), _mm_load_si128(s + i + Pos1 - N), r1, r2);
     _mm_store_si128(s + i, r);
     r1 = r2;
     r2 = r;
   }
-  Index_ = 0;
 }
 
 #else
 
-void TSfmt19937::GenerateAll() {
-  uint32_t* s = State_.data();
-  auto word = [s](int i) { return s + 4 * i; };
-  const uint32_t* r1 = word(N - 2);
-  const uint32_t* r2 = word(N - 1);
+void TSfmt19937::MakeBlock(const uint32_t* previous, uint32_t* next) {
+  const uint32_t* p = previous;
+  uint32_t* s = next;
+  const uint32_t* r1 = p + 4 * (N - 2);
+  const uint32_t* r2 = p + 4 * (N - 1);
   int i = 0;
   for (; i < N - Pos1; ++i) {
-    Recursion(word(i), word(i), word(i + Pos1), r1, r2);
+    Recursion(s + 4 * i, p + 4 * i, p + 4 * (i + Pos1), r1, r2);
     r1 = r2;
-    r2 = word(i);
+    r2 = s + 4 * i;
   }
   for (; i < N; ++i) {
-    Recursion(word(i), word(i), word(i + Pos1 - N), r1, r2);
+    Recursion(s + 4 * i, p + 4 * i, s + 4 * (i + Pos1 - N), r1, r2);
     r1 = r2;
-    r2 = word(i);
+    r2 = s + 4 * i;
   }
-  Index_ = 0;
 }
 
 #endif

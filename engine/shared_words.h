@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/large_array.h"
-
 // The worker writes the array and the markers while the window copies them on its timer. Every
 // such word is read and written whole with relaxed atomic access: no ordering between the words is
 // needed, and on x86-64 these are plain moves. Only the worker writes, so the compound assignments
@@ -41,6 +39,3 @@ class TWord {
 
 static_assert(sizeof(TWord) == sizeof(int32_t));
 static_assert(std::atomic_ref<int32_t>::is_always_lock_free);
-
-// The run's array: a fixed-length array of 32-bit integers read and written as TWords.
-using TIntArray = TLargeArray<TWord>;

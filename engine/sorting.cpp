@@ -4,50 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/filling.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 
 namespace {
-
-// Draws from a copy of the random service's generator, put back when the filling ends.
-class TDraws {
- public:
-  TDraws() : Generator_(TakeGenerator()) {}
-  ~TDraws() { PutGenerator(Generator_); }
-  TDraws(const TDraws&) = delete;
-  TDraws& operator=(const TDraws&) = delete;
-
-  uint64_t Next() { return Generator_.Next64(); }
-
- private:
-  TSfmt19937 Generator_;
-};
-
-// Ascending, with each element displaced by its own random distance D: a geometric number of
-// additions (another follows with probability 3/4), each uniform between n / 100 and 1, and a
-// random sign; pushed past an end, the element is clamped there.
-int32_t AlmostSortedValue(TDraws& draws, const TIntRange& addition, int32_t i, int32_t n) {
-  int64_t d = 0;
-  while (IntOf0To3IsNotZero(draws.Next()))
-    d += addition(draws.Next());
-  const int64_t sign = 2 * IntOf0To1(draws.Next()) - 1;
-  const int64_t value = i + sign * d;
-  return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(value, n - 1), 0));
-}
-
-// Fills a chunk at a time and tells progress after each; false when it says stop.
-template <class TFill>
-bool FillInChunks(TIntArray& a, const TSorting::TFillProgress& progress, TFill fill) {
-  const auto n = static_cast<int32_t>(a.size());
-  for (int32_t begin = 0; begin < n;) {
-    const int32_t end = begin + std::min(n - begin, TSorting::FillChunk);
-    fill(begin, end);
-    begin = end;
-    if (progress && !progress(end)) return false;
-  }
-  return true;
-}
 
 // The seed of every run, when the user chose one: read and written on the thread that creates runs.
 std::optional<uint32_t> EveryRunSeed;
@@ -84,42 +46,7 @@ TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
 }
 
 bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& progress) {
-  const auto n = static_cast<int32_t>(a.size());
-  switch (order.Get()) {
-    case EOrders::Random.Get(): {
-      if (n == 0) return true;  // no draw, and no need of a seed
-      TDraws draws;
-      const TIntRange value(n, 1);
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i)
-          a[i] = value(draws.Next()) - 1;
-      });
-    }
-    case EOrders::Sorted.Get():
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i)
-          a[i] = i;
-      });
-    case EOrders::AlmostSorted.Get(): {
-      if (n == 0) return true;
-      TDraws draws;
-      const TIntRange addition(n / 100, 1);
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i)
-          a[i] = AlmostSortedValue(draws, addition, i, n);
-      });
-    }
-    case EOrders::ReverselySorted.Get():
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i)
-          a[i] = n - 1 - i;
-      });
-    default:
-      return FillInChunks(a, progress, [&](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i)
-          a[i] = 0;
-      });
-  }
+  return FillInOrder(a, order, progress);
 }
 
 TSorting::~TSorting() = default;  // a thread still held is released without waiting

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/int_array.h"
 #include "engine/platform.h"
-#include "engine/shared_words.h"
 #include "engine/tones.h"
 
 class wxFrame;
@@ -57,8 +57,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // step; paced says whether the step is to take its 1 ms (level 1, or details shown).
   using TPacer = std::function<void(uint8_t level, bool paced)>;
 
-  // Told how many elements are made so far, now and then while an array is filled (every
-  // FillChunk elements); returns false to stop the filling.
+  // Told how many of the leading elements are made, now and then while an array is filled (every
+  // FillChunk elements, or at each FillChunk the other core makes); returns false to stop the
+  // filling.
   using TFillProgress = std::function<bool(int32_t made)>;
   static constexpr int32_t FillChunk = 1 << 16;
 
@@ -75,8 +76,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   static std::optional<uint32_t> SeedOfEveryRun();
   // The n elements in the given order, drawn from the random service as it is seeded.
   static TIntArray MakeElements(int32_t n, EOrders order);
-  // Fills a with its elements in the given order, as MakeElements does; false when progress
-  // stopped it (the random service has then made the draws of the elements made so far).
+  // Fills a with its elements in the given order, as MakeElements does, a large array on both
+  // cores (RunOnTwoCores); false when progress stopped it (the random service has then made the
+  // draws of the leading elements made on the calling thread). On the thread that creates runs.
   static bool FillElements(TIntArray& a, EOrders order, const TFillProgress& progress);
 
   TSorting() = default;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/handover_ring.h"
-#include "engine/shared_words.h"
+#include "engine/int_array.h"
 
 // What a paced step sounds like, as the worker hands it over: when it was taken and the values at
 // the markers that stand inside the array, each to sound as one tone.

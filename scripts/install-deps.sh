@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
   libsdl2-dev                          # sound: SDL's audio subsystem (PipeWire, PulseAudio, ALSA)
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
-  openbox                              # a window manager for the test of full screen
+  openbox x11-utils                    # a window manager for full screen, and xprop to see it run
   time                                 # peak memory in make bench
   fonts-dejavu-core                    # a font for the window's texts
   dpkg-dev desktop-file-utils          # make package, and its test

@@ -9,20 +9,20 @@
 #include "ui/drawing.h"
 
 // Drawing into an image in memory, presented as one texture, texel for pixel, in the canvas's
-// current context. For the plot, where a million elements make hundreds of thousands of squares:
-// one GL quad each costs about 100 ms under Mesa's software rasteriser, this about 5. Rectangles
-// cover exactly the pixels whose centres they contain, as OpenGL's do.
+// current context. For the plot, where a million elements make hundreds of thousands of squares,
+// which as one GL quad each would take Mesa's software rasteriser many frames (BM_PlotPaint
+// measures both). Rectangles cover exactly the pixels whose centres they contain, as OpenGL's do.
 //
-// The texture is made once per canvas size and then overwritten: glDrawPixels of the same image,
-// which makes a texture of its own at every call, took either 0.4 or about 6 ms under Mesa's
-// software rasteriser, frame by frame, and the slow ones put the frame 6 ms behind the ticks. A
-// canvas wider or higher than the largest texture the driver allows (4096 on older ones: a full
-// screen on a 4K or multi-monitor desktop) takes a tile of textures; where the driver gives no
-// texture at all, the image is drawn with glDrawPixels.
+// The texture is made once per canvas size and then overwritten: glDrawPixels of the same image
+// makes a texture of its own at every call, which Mesa's software rasteriser sometimes takes a
+// good part of a frame for, putting the frame behind the ticks. A canvas wider or higher than the
+// largest texture the driver allows (4096 on older ones: a full screen on a 4K or multi-monitor
+// desktop) takes a tile of textures; where the driver gives no texture at all, the image is drawn
+// with glDrawPixels.
 //
 // A picture of a few rectangles on the background (a plot of millions of random elements is one
 // dark rectangle) is kept as the list of them and presented as OpenGL clears of those rectangles,
-// without an image: presenting a whole canvas's image costs about 1 ms there.
+// without an image, which would cost far more to present.
 class TCpuDrawing final : public TDrawing {
  public:
   explicit TCpuDrawing(wxGLCanvas& canvas) : Canvas_(canvas) {}

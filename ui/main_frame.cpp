@@ -43,34 +43,9 @@ int TMainFrame::OnInit() {
   return 0;
 }
 
-bool TMainFrame::RefreshArray(const TIntArray& a, int32_t l, int32_t r) {
-  L_ = l;
-  R_ = r;
-  if (A_.size() != a.size()) {
-    A_ = {};  // the old copy goes first, so that both never need memory at once
-    try {
-      A_ = TLargeArray<int32_t>(a.size());
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-  // One pass over the live array, element by element, each a whole 32-bit word.
+bool TMainFrame::RefreshArray(TIntArray& a, int32_t l, int32_t r) {
   const wxSize plot = PaintPanelCanvas != nullptr ? PaintPanelCanvas->PixelSize() : wxSize(0, 0);
-  try {
-    Raster_.Build(a.data(), A_.data(), A_.size(), plot.x, plot.y);
-  } catch (const std::bad_alloc&) {
-    // The raster's tables go before the pass: the copy is not made, and would otherwise show the
-    // last tick's array, or nothing of it when the length changed.
-    for (size_t i = 0; i < A_.size(); ++i)
-      A_[i] = a[i].load();
-    return false;
-  }
-  return true;
-}
-
-const TPlotRaster& TMainFrame::PlotRaster(int w, int h) {
-  if (!Raster_.Matches(A_.size(), w, h)) Raster_.Build(A_.data(), A_.size(), w, h);
-  return Raster_;
+  return Snapshot_.Take(a, l, r, plot.x, plot.y);
 }
 
 void TMainFrame::OnTick_(wxTimerEvent& event) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <span>
 
-#include "engine/shared_words.h"
+#include "engine/int_array.h"
 #include "ui/main_frame_base.h"
-#include "ui/plot_raster.h"
 #include "ui/repaint_timer.h"
+#include "ui/snapshot.h"
 
 class TArrowPanelCanvas;
 class TPaintPanelCanvas;
@@ -31,20 +31,18 @@ class TMainFrame : public TMainFrameBase {
   bool Destroy() override;
 
   // Replaces the snapshot by a copy of a and the markers l and r, and finds the plot's centre
-  // pixels on the way. The copy is taken while the worker may still be writing a. Returns false
-  // when memory ran out: with no memory for a copy of that length, the snapshot is left empty;
-  // with none for the plot, the snapshot is copied without it, and a paint finds the plot anew.
-  virtual bool RefreshArray(const TIntArray& a, int32_t l, int32_t r);
+  // pixels on the way (TSnapshot::Take): returns false when memory ran out.
+  virtual bool RefreshArray(TIntArray& a, int32_t l, int32_t r);
   virtual int OnTick(wxTimerEvent& event);
 
   // The snapshot, for the views.
-  std::span<const int32_t> SnapshotA() const { return {A_.data(), A_.size()}; }
-  int32_t SnapshotL() const { return L_; }
-  int32_t SnapshotR() const { return R_; }
-  // The snapshot's plot on a w x h canvas: found with the copy for the plot view's size, anew from
-  // the snapshot when the canvas has another size. Throws std::bad_alloc when there is no memory
-  // for it.
-  const TPlotRaster& PlotRaster(int w, int h);
+  std::span<const int32_t> SnapshotA() const { return Snapshot_.A(); }
+  int32_t SnapshotL() const { return Snapshot_.L(); }
+  int32_t SnapshotR() const { return Snapshot_.R(); }
+  TSnapshot::ETaken SnapshotTaken() const { return Snapshot_.Taken(); }
+  // The snapshot's plot on a w x h canvas (TSnapshot::Plot). Throws std::bad_alloc when there is no
+  // memory for it.
+  const TPlotRaster& PlotRaster(int w, int h) { return Snapshot_.Plot(w, h); }
 
   TPaintPanelCanvas* PaintPanelCanvas = nullptr;
   TArrowPanelCanvas* ArrowPanelCanvas = nullptr;
@@ -58,11 +56,8 @@ class TMainFrame : public TMainFrameBase {
   // two.
   void PaintPanelsNow();
 
-  std::shared_ptr<TSorting> Sorting_;  // the current run; null while idle
-  TLargeArray<int32_t> A_;             // the snapshot, reused while its length stays the same
-  int32_t L_ = 0;
-  int32_t R_ = 0;
-  TPlotRaster Raster_;  // the plot of the snapshot, kept until the snapshot or the canvas changes
+  std::shared_ptr<TSorting> Sorting_;            // the current run; null while idle
+  TSnapshot Snapshot_;                           // what the views draw
   std::unique_ptr<TRepaintTimer> RepaintTimer_;  // owned by the window, not a child of it
 
  private:

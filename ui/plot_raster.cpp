@@ -2,79 +2,9 @@
 #include "ui/plot_raster.h"
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
-#include <cassert>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <utility>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
-#include "engine/two_cores.h"
 #include "ui/border_size.h"
-
-namespace {
-
-// Every value of an array is a 32-bit integer: the tables need not reach further.
-constexpr int64_t Cap = int64_t{1} << 31;
-
-// Below this many elements one core is quicker than waking the helper.
-constexpr size_t TwoCoreElements = size_t{1} << 18;
-
-}  // namespace
-
-double ScaleDivisor(size_t n) {
-  return n == 1 ? 1.0 : static_cast<double>(static_cast<float>(static_cast<int64_t>(n) - 1));
-}
-
-void TScale::Reset(double d, int extent) {
-  if (Made_ && d == D_ && extent == Extent_) return;  // the same table again
-  Made_ = false;  // until the table is whole: an allocation below may fail
-  D_ = d;
-  Extent_ = extent;
-  Reach_ = std::abs(extent);
-  First_.clear();
-  Buckets_.clear();
-  Shift_ = 0;
-  if (!(d > 0)) {  // no elements: every value goes the exact way
-    Made_ = true;
-    return;
-  }
-  auto magnitude = [this](int64_t v) { return std::abs(Exact(v)); };
-  First_.resize(static_cast<size_t>(Reach_) + 2);
-  for (int k = 1; k <= Reach_ + 1; ++k) {
-    if (Reach_ == 0) {
-      First_[static_cast<size_t>(k)] = Cap;  // every value gives 0
-      continue;
-    }
-    // The smallest v >= 0 with magnitude(v) >= k, from an estimate a step or two away.
-    auto v = std::min(static_cast<int64_t>(k * d / Reach_), Cap);
-    while (v > 0 && magnitude(v - 1) >= k)
-      --v;
-    while (v < Cap && magnitude(v) < k)
-      ++v;
-    First_[static_cast<size_t>(k)] = v;
-  }
-  // Buckets no wider than the narrowest pixel hold at most one boundary each.
-  int64_t narrowest = First_.back();
-  for (int k = 1; k <= Reach_; ++k)
-    narrowest = std::min(narrowest, First_[k + 1] - First_[k]);
-  while ((int64_t{2} << Shift_) <= narrowest)
-    ++Shift_;
-  Buckets_.resize(static_cast<size_t>((First_.back() - 1) >> Shift_) + 1);
-  int k = 0;
-  for (size_t b = 0; b < Buckets_.size(); ++b) {
-    const int64_t first = static_cast<int64_t>(b) << Shift_;
-    while (first >= First_[k + 1])
-      ++k;
-    Buckets_[b] = {k, static_cast<uint32_t>(First_[k + 1])};
-  }
-  Made_ = true;
-}
 
 void TPlotRaster::Prepare(size_t n, int w, int h) {
   Built_ = false;  // until the raster is whole: an allocation below may fail
@@ -86,7 +16,8 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
   const double d = ScaleDivisor(n);
   Columns_.Reset(d, W_ - 2 * BORDERSIZE);
   Rows_.Reset(d, H_ - 2 * BORDERSIZE);
-  if (!Rows_.Tabled()) return;  // no elements
+  Counted_.assign(static_cast<size_t>(Columns_.Reach()) + 1, 0);  // counted anew as they move
+  if (!Rows_.Tabled()) return;                                    // no elements
 
   const int reach = Rows_.Reach();
   RowFirst_.resize(static_cast<size_t>(reach) + 2);
@@ -100,385 +31,49 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
   }
 }
 
-namespace {
-
-// The marked rows around row r (which is marked): the first and one past the last of the run.
-std::pair<int, int> RunAround(const uint64_t* marks, int r) {
-  size_t j = static_cast<size_t>(r) / 64;
-  uint64_t unmarked = ~marks[j] & (~uint64_t{0} << (r % 64));
-  while (unmarked == 0)
-    unmarked = ~marks[++j];
-  const int end = static_cast<int>(j * 64) + std::countr_zero(unmarked);
-  j = static_cast<size_t>(r) / 64;
-  unmarked = ~marks[j] & ((uint64_t{1} << (r % 64)) - 1);
-  while (unmarked == 0 && j > 0)
-    unmarked = ~marks[--j];
-  const int first = unmarked == 0 ? 0 : static_cast<int>(j * 64) + 64 - std::countl_zero(unmarked);
-  return {first, end};
-}
-
-// Values checked against the run of marked rows at once.
-constexpr int Block = 16;
-
-// Four values as unsigned 32-bit lanes, which every x86-64 processor adds and compares at once.
-using TLanes = uint32_t __attribute__((vector_size(16)));
-
-// The run of marked rows, first .. first + width - 1 (width <= 2^31), for a test of four values
-// at once: u = v - first lies outside exactly when u or u + 2^31 - width reaches 2^31, so the sign
-// bit of Outside tells.
-struct TRunLanes {
-  TRunLanes(uint32_t first, uint32_t width)
-      : First(TLanes{} + first), Shift(TLanes{} + (0x80000000u - width)) {}
-  TLanes Outside(TLanes v) const {
-    const TLanes u = v - First;
-    return u | (u + Shift);
-  }
-  TLanes First;
-  TLanes Shift;
-};
-
-bool AnySignSet(TLanes lanes) {
-#if defined(__SSE2__)
-  return _mm_movemask_ps(reinterpret_cast<__m128>(lanes)) != 0;
-#else
-  return ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) >> 31) != 0;
-#endif
-}
-
-TLanes LoadLanes(const int32_t* v) {
-  TLanes lanes;
-  std::memcpy(&lanes, v, sizeof lanes);
-  return lanes;
-}
-
-// Whether any of the Block values at v lies outside the run.
-bool AnyOutside(const int32_t* v, const TRunLanes& run) {
-  TLanes signs{};
-  for (int lane = 0; lane < Block; lane += 4)
-    signs |= run.Outside(LoadLanes(v + lane));
-  return AnySignSet(signs);
-}
-
-// Where a pass reads the array: Upto(end) gives the values, up to end at least; SkipInside(i, end,
-// run), for i and end Block values apart or a multiple of that, the first block from i on with a
-// value outside the run of marked rows, or end when there is none. The snapshot, which nobody
-// writes meanwhile: as it stands.
-class TSnapshotValues {
- public:
-  explicit TSnapshotValues(const int32_t* a) : A_(a) {}
-  const int32_t* Upto(int64_t /*end*/) { return A_; }
-  int64_t SkipInside(int64_t i, int64_t end, const TRunLanes& run) {
-    for (; i < end; i += Block)
-      if (::AnyOutside(A_ + i, run)) return i;
-    return end;
-  }
-
- private:
-  const int32_t* A_;
-};
-
-// The run's live array, which the worker may be writing: each element is read once, a whole word,
-// and stored into the copy four at a time, from which the pass reads it. A block that the pass
-// checks as it is copied is checked in registers before it is stored: read back from memory, the
-// values would wait for their stores, and one store for four elements keeps the stores from piling
-// up. Blocks whose values all lie within the run are copied and checked in one loop that keeps
-// everything in registers, until the first block that needs a look-up. (A pass over a hundred
-// million random elements takes about 0.85 times what it took with a call per block, and about
-// 1.2 to 1.4 times a plain copy of them on both cores.)
-class TLiveValues {
- public:
-  TLiveValues(const TWord* live, int32_t* copy, int64_t begin, int64_t end)
-      : Live_(live), Copy_(copy), Copied_(begin), End_(end) {}
-  ~TLiveValues() { Upto(End_); }  // whatever the pass left, the copy is whole
-
-  const int32_t* Upto(int64_t end) {
-    const TWord* const live = Live_;
-    int32_t* const copy = Copy_;
-    int64_t i = Copied_;
-    for (; i + 4 <= end; i += 4)
-      Store(copy + i, Load(live + i));
-    for (; i < end; ++i)
-      copy[i] = live[i].load();
-    if (i > Copied_) Copied_ = i;
-    return copy;
-  }
-
-  int64_t SkipInside(int64_t i, int64_t end, const TRunLanes& run) {
-    if (i != Copied_) {
-      for (; i < end; i += Block)
-        if (::AnyOutside(Upto(i + Block) + i, run)) return i;
-      return end;
-    }
-    // In locals: the compiler takes an atomic load for one that may change the members.
-    const TWord* const live = Live_;
-    int32_t* const copy = Copy_;
-    const TRunLanes lanes = run;
-    for (; i < end; i += Block) {
-      TLanes signs{};
-#pragma GCC unroll 4
-      for (int lane = 0; lane < Block; lane += 4) {
-        const TLanes v = Load(live + i + lane);
-        Store(copy + i + lane, v);
-        signs |= lanes.Outside(v);
-      }
-      if (AnySignSet(signs)) {
-        Copied_ = i + Block;
-        return i;
-      }
-    }
-    Copied_ = end;
-    return end;
-  }
-
- private:
-  static TLanes Load(const TWord* live) {
-    return TLanes{static_cast<uint32_t>(live[0].load()), static_cast<uint32_t>(live[1].load()),
-                  static_cast<uint32_t>(live[2].load()), static_cast<uint32_t>(live[3].load())};
-  }
-  static void Store(int32_t* copy, TLanes v) {
-    std::memcpy(copy, &v, sizeof v);
-  }
-
-  const TWord* Live_;
-  int32_t* Copy_;
-  int64_t Copied_;  // the elements before this are in the copy
-  int64_t End_;
-};
-
-}  // namespace
-
-// One part's pass over columns: finds the rows of a column's elements and then its centres.
-//
-// A row met is marked in Marks (a bit per row of the scale); when the column ends, the marks become
-// its centre pixels. Two ways through a stretch of elements. Skipping: a value within the run of
-// marked rows around the row looked up last needs no look-up. In a sorted stretch that run is the
-// next values' row, in a band of values the band, and in a random stretch, once nearly all rows are
-// marked, all of them. Marking: every element's row is looked up and marked, without a branch on
-// the values; quicker in a random stretch while the run is short. A column starts the way the one
-// before ended, turns to marking when look-ups come thick, and back to skipping once a stretch of
-// marking marks no new row.
-class TPlotRaster::TPass {
- public:
-  TPass(TPlotRaster& raster, int part)
-      : Raster_(raster),
-        Buckets_(raster.Rows_.Buckets()),
-        Shift_(raster.Rows_.Shift()),
-        RowFirst_(raster.RowFirst_.data()),
-        Limit_(static_cast<uint32_t>(raster.N_)),
-        Marks_(raster.Marks_[part].data()),
-        MarkWords_(raster.Marks_[part].size()),
-        Seen_(raster.Seen_[part].data()),
-        Rows_(raster.Rows_.Reach() + 1) {}
-
-  // The elements of columns firstColumn .. endColumn - 1 (as magnitudes), whose values come from
-  // values.
-  template <class TValues>
-  void Columns(TValues& values, int firstColumn, int endColumn) {
-    const TPlotRaster& r = Raster_;
-    const auto n = static_cast<int64_t>(r.N_);
-    bool marking = false;
-    for (int k = firstColumn; k < endColumn; ++k) {
-      const int64_t begin = r.Columns_.First(k);
-      if (begin >= n) break;
-      const int64_t end = std::min(r.Columns_.First(k + 1), n);
-      const int cx = BORDERSIZE + r.Columns_.Sign() * k;
-      if (cx < 0 || cx >= r.W_) {  // only on a canvas under 10 pixels wide
-        values.Upto(end);
-        continue;
-      }
-      Column_ = cx;
-      RunFirst_ = 0;
-      RunWidth_ = 0;
-      for (int64_t i = begin; i < end;) {
-        const int64_t stretchEnd = std::min(end, i + (marking ? MarkStretch : SkipStretch));
-        marking =
-            marking ? MarkStretch_(values, i, stretchEnd) : SkipStretch_(values, i, stretchEnd);
-        i = stretchEnd;
-      }
-      MarksToCentres();
-    }
-  }
-
- private:
-  static constexpr int64_t SkipStretch = 256;
-  static constexpr int64_t MarkStretch = 1024;
-
-  // Looks up what lies outside the run of marked rows; whether marking is quicker from here.
-  template <class TValues>
-  bool SkipStretch_(TValues& values, int64_t i, int64_t end) {
-    LookUps_ = 0;
-    // The run in locals, which stay in registers: the compiler takes the atomic loads of the
-    // values for ones that may change the members.
-    uint32_t first = RunFirst_;
-    uint32_t width = RunWidth_;
-    TRunLanes run(first, width);
-    auto skipOrLookUp = [&](int32_t v) {
-      if (static_cast<uint32_t>(v) - first < width) return;
-      LookUp(v);
-      first = RunFirst_;
-      width = RunWidth_;
-      run = TRunLanes(first, width);
-    };
-    const int64_t blocksEnd = i + (end - i) / Block * Block;
-    while ((i = values.SkipInside(i, blocksEnd, run)) < blocksEnd) {
-      const int32_t* v = values.Upto(i + Block) + i;
-      for (int j = 0; j < Block; ++j)
-        skipOrLookUp(v[j]);
-      i += Block;
-    }
-    for (; i < end; ++i)
-      skipOrLookUp(values.Upto(i + 1)[i]);
-    return LookUps_ > SkipStretch / 2;
-  }
-
-  // Marks the row of every element; whether to go on marking (some row was new).
-  template <class TValues>
-  bool MarkStretch_(TValues& values, int64_t i, int64_t end) {
-    const int32_t* v = values.Upto(end);
-    const int before = MarkedRows();
-    uint8_t* const seen = Seen_;
-    uint32_t row = 0;
-    for (; i < end; ++i) {
-      const auto u = static_cast<uint32_t>(v[i]);
-      if (u >= Limit_) [[unlikely]] {
-        SetCentreOf(v[i]);
-        continue;
-      }
-      row = RowOf(u);
-      seen[row] = 1;
-    }
-    SeenToMarks();
-    const int marked = MarkedRows();
-    if (marked != before && marked < Rows_) return true;
-    if (marked > 0) TakeRunAround(row);
-    return false;
-  }
-
-  void LookUp(int32_t v) {
-    ++LookUps_;
-    const auto u = static_cast<uint32_t>(v);
-    if (u >= Limit_) [[unlikely]] {
-      SetCentreOf(v);
-      return;
-    }
-    const uint32_t row = RowOf(u);
-    Marks_[row / 64] |= uint64_t{1} << (row % 64);
-    Seen_[row] = 1;
-    TakeRunAround(row);
-  }
-
-  // The row (of the scale) of a value 0 .. n - 1.
-  uint32_t RowOf(uint32_t u) const {
-    const TScale::TBucket& bucket = Buckets_[u >> Shift_];
-    return static_cast<uint32_t>(bucket.K) + (u >= bucket.Next ? 1u : 0u);
-  }
-
-  // Takes the run of marked rows around row as the one that needs no look-up.
-  void TakeRunAround(uint32_t row) {
-    const auto [first, past] = RunAround(Marks_, static_cast<int>(row));
-    RunFirst_ = RowFirst_[first];
-    RunWidth_ = RowFirst_[past] - RunFirst_;
-  }
-
-  // The rows seen by a byte each, as marks: a byte store per element marks quicker than setting a
-  // bit in a word that the next element may need too (about 5% off a pass over a hundred million
-  // random elements).
-  void SeenToMarks() {
-    for (size_t w = 0; w + 1 < MarkWords_; ++w) {
-      uint64_t word = 0;
-      for (int b = 0; b < 64; b += 8) {
-        uint64_t bytes;  // eight bytes of 0 or 1: the multiplication gathers their low bits
-        std::memcpy(&bytes, Seen_ + w * 64 + static_cast<size_t>(b), sizeof bytes);
-        word |= (bytes * 0x0102040810204080u >> 56) << b;
-      }
-      Marks_[w] = word;
-    }
-  }
-
-  int MarkedRows() const {
-    int count = 0;
-    for (size_t w = 0; w < MarkWords_; ++w)
-      count += std::popcount(Marks_[w]);
-    return count;
-  }
-
-  // The marked rows' centres; the marks are cleared for the next column.
-  void MarksToCentres() {
-    const int sign = Raster_.Rows_.Sign();
-    for (size_t w = 0; w < MarkWords_; ++w) {
-      for (uint64_t word = Marks_[w]; word != 0; word &= word - 1)
-        SetCentre(Raster_.H_ - BORDERSIZE -
-                  sign * (static_cast<int>(w * 64) + std::countr_zero(word)));
-      Marks_[w] = 0;
-    }
-    std::memset(Seen_, 0, MarkWords_ * 64);
-  }
-
-  // A value outside 0 .. n - 1, which no run makes: by the formula.
-  void SetCentreOf(int32_t v) { SetCentre(Raster_.H_ - BORDERSIZE - Raster_.Rows_.Exact(v)); }
-
-  void SetCentre(int cy) { Raster_.SetCentre(Column_, cy); }
-
-  TPlotRaster& Raster_;
-  const TScale::TBucket* const Buckets_;
-  const int Shift_;
-  const uint32_t* const RowFirst_;
-  const uint32_t Limit_;  // values 0 .. n - 1 lie within the table
-  uint64_t* const Marks_;
-  const size_t MarkWords_;
-  uint8_t* const Seen_;  // a byte per row, 64 per word of marks
-  const int Rows_;       // of the scale: once all are marked, none is new
-  int Column_ = 0;
-  uint32_t RunFirst_ = 0;  // the first value of the run of marked rows around the last look-up
-  uint32_t RunWidth_ = 0;  // and the number of values it spans
-  int LookUps_ = 0;
-};
-
 void TPlotRaster::SetCentre(int cx, int cy) {
   if (cx >= 0 && cx < W_ && cy >= 0 && cy < H_)
     Centres_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64] |= uint64_t{1}
                                                                                  << (cy % 64);
 }
 
-template <class TMakeValues>
-void TPlotRaster::Scan(TMakeValues makeValues) {
-  if (N_ == 0) return;
-  const int columns = Columns_.Reach() + 1;  // magnitudes 0 .. Reach
+void TPlotRaster::SetCentreOf(int k, int r, bool set) {
+  const int cx = BORDERSIZE + Columns_.Sign() * k;
+  const int cy = H_ - BORDERSIZE - Rows_.Sign() * r;
+  if (cx < 0 || cx >= W_ || cy < 0 || cy >= H_) return;
+  uint64_t& word = Centres_[static_cast<size_t>(cx) * Words_ + static_cast<size_t>(cy) / 64];
+  const uint64_t bit = uint64_t{1} << (cy % 64);
+  word = set ? word | bit : word & ~bit;
+}
+
+void TPlotRaster::PrepareMoves() {
+  const size_t counts = Counted_.size() * static_cast<size_t>(Rows_.Reach() + 1);
+  if (Counts_.size() != counts) Counts_.resize(counts);
+}
+
+bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
+  const int k = Raster_.Columns_.MagnitudeOf(static_cast<uint32_t>(i));
+  uint32_t* const counts = Raster_.CountsOf(a, k);
+  if (counts == nullptr) return false;
+  K_ = k;
+  Counts_ = counts;
+  Begin_ = static_cast<size_t>(Raster_.Columns_.First(k));
+  End_ = static_cast<size_t>(Raster_.Columns_.First(k + 1));
+  return true;
+}
+
+uint32_t* TPlotRaster::CountsOf(const int32_t* a, int k) {
+  const size_t rows = static_cast<size_t>(Rows_.Reach() + 1);
+  uint32_t* const counts = Counts_.data() + static_cast<size_t>(k) * rows;
+  if (Counted_[static_cast<size_t>(k)] != 0) return counts;
+  std::fill_n(counts, rows, 0);
   const auto n = static_cast<int64_t>(N_);
-  auto elementOf = [&](int column) { return std::min(Columns_.First(column), n); };
-  if (N_ < TwoCoreElements) {
-    auto values = makeValues(0, elementOf(columns));
-    TPass(*this, 0).Columns(values, 0, columns);
-  } else {
-    // Both cores take stretches of columns in turn, so that the one the sort's worker leaves more
-    // of does more.
-    constexpr int Stretches = 64;
-    std::atomic<int> next{0};
-    auto part = [&](int which) {
-      TPass pass(*this, which);
-      for (int s; (s = next.fetch_add(1, std::memory_order_relaxed)) < Stretches;) {
-        const int first = static_cast<int>(int64_t{columns} * s / Stretches);
-        const int end = static_cast<int>(int64_t{columns} * (s + 1) / Stretches);
-        auto values = makeValues(elementOf(first), elementOf(end));
-        pass.Columns(values, first, end);
-      }
-    };
-    RunOnTwoCores(part);
+  const int64_t end = std::min(Columns_.First(k + 1), n);
+  for (int64_t i = Columns_.First(k); i < end; ++i) {
+    const auto u = static_cast<uint32_t>(a[i]);
+    if (u >= N_) return nullptr;
+    ++counts[Rows_.MagnitudeOf(u)];
   }
-  // The table's columns hold every position, so the copy is whole: n - 1 rounded to a float is off
-  // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on
-  // any canvas narrower than 2^23 pixels, and truncates into it.
-  assert(elementOf(columns) == n);
-}
-
-void TPlotRaster::Build(const TWord* live, int32_t* copy, size_t n, int w, int h) {
-  Prepare(n, w, h);
-  Scan([=](int64_t begin, int64_t end) { return TLiveValues(live, copy, begin, end); });
-  Built_ = true;
-}
-
-void TPlotRaster::Build(const int32_t* a, size_t n, int w, int h) {
-  Prepare(n, w, h);
-  Scan([=](int64_t, int64_t) { return TSnapshotValues(a); });
-  Built_ = true;
+  Counted_[static_cast<size_t>(k)] = 1;
+  return counts;
 }

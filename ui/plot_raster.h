@@ -1,75 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/shared_words.h"
-
-// trunc(v / d * extent) in double precision, as the plot computes positions and values, for
-// v = 0, 1, 2, ...; with a table instead of a division per value. The table holds the magnitude
-// |result|, which never falls as v grows (a negative extent, on a canvas under 10 pixels, mirrors
-// a positive one exactly); the exact formula, evaluated once per pixel for the first value that
-// reaches it, gives the boundaries, and values are looked up in buckets narrower than any pixel's
-// range of values, so that each bucket holds at most one boundary.
-class TScale {
- public:
-  // Eight bytes, so that a bucket is one scaled load away.
-  struct TBucket {
-    int32_t K;      // the magnitude for the bucket's first value
-    uint32_t Next;  // the first value whose magnitude is K + 1 (at most 2^31)
-  };
-
-  // Makes the table for d and extent, unless it has it already. Without a table (d <= 0: no
-  // elements) every value is computed by the formula.
-  void Reset(double d, int extent);
-
-  bool Tabled() const { return !Buckets_.empty(); }
-  int Reach() const { return Reach_; }               // |extent|
-  int Sign() const { return Extent_ < 0 ? -1 : 1; }  // result = Sign() * magnitude
-  // The smallest value whose magnitude is k or more (tabled scales, k = 0 .. Reach() + 1); values
-  // beyond the last bucket are not tabled.
-  int64_t First(int k) const { return First_[static_cast<size_t>(k)]; }
-  const TBucket* Buckets() const { return Buckets_.data(); }
-  int Shift() const { return Shift_; }  // a bucket holds 2^Shift() values
-
-  // trunc(v / d * extent); values so far outside the array's range that the result would not fit
-  // come out as +-2^30 pixels, as far off every canvas.
-  int32_t Exact(int64_t v) const {
-    const double pixels = static_cast<double>(v) / D_ * Extent_;
-    return static_cast<int32_t>(std::clamp(pixels, -Far, Far));
-  }
-  static constexpr double Far = 1 << 30;
-
- private:
-  bool Made_ = false;  // the table is whole, for D_ and Extent_
-  double D_ = 0;
-  int Extent_ = 0;
-  int Reach_ = 0;
-  std::vector<int64_t> First_;
-  int Shift_ = 0;
-  std::vector<TBucket> Buckets_;
-};
-
-// The divisor of the plot's scales: n - 1 as a single-precision float, and 1 for a single
-// element, which therefore stands at position 0.
-double ScaleDivisor(size_t n);
+#include "ui/plot_scale.h"
 
 // The plot of one array on one w x h canvas, as centre pixels: element i has its centre at
 // (5 + x, h - 5 - y), x and y its position and value scaled to the canvas less a border of 5;
 // centres outside the canvas are left out. A paint draws a 3 x 3 square around every centre.
 //
-// Made in one pass over the array, which can copy the array on the way: a tick copies the run's
-// live array into the window's snapshot and finds the centres at once, reading each element once,
-// on both cores for large arrays.
+// Built whole in one pass over the array (plot_pass.cpp), and then kept up element by element as
+// values change (TMoves). A centre is set exactly while some element of its column has a value of
+// its row: a column's counts of elements per row tell, made from the array the first time an
+// element of the column moves after a whole build.
 class TPlotRaster {
  public:
-  // From the run's live array, copying it into copy (n elements) on the way.
+  // From the run's live array, copying it into copy (n elements) on the way. Throws std::bad_alloc
+  // when there is no memory for the raster's tables; the copy is then not made.
   void Build(const TWord* live, int32_t* copy, size_t n, int w, int h);
-  // From an array nobody writes meanwhile (the snapshot, when the canvas size has changed).
+  // From an array nobody writes meanwhile (the snapshot, for a canvas of another size).
   void Build(const int32_t* a, size_t n, int w, int h);
 
   bool Matches(size_t n, int w, int h) const { return Built_ && n == N_ && w == W_ && h == H_; }
@@ -81,6 +34,46 @@ class TPlotRaster {
   }
   size_t Words() const { return Words_; }
 
+  // Readies a built raster for moves (TMoves). Throws std::bad_alloc when there is no memory for
+  // the counts.
+  void PrepareMoves();
+  // The first element of the column that element i lies in.
+  size_t ColumnBegin(size_t i) const {
+    return static_cast<size_t>(Columns_.First(Columns_.MagnitudeOf(static_cast<uint32_t>(i))));
+  }
+
+  // Moves of elements of a prepared raster, one by one, quickest for neighbouring elements, which
+  // share a column. Moves on two threads at once must keep to columns of their own.
+  class TMoves {
+   public:
+    explicit TMoves(TPlotRaster& raster) : Raster_(raster) {}
+    // Element i of a, the array the raster shows, is to take the value to instead of the value
+    // from that a still holds. False, changing nothing, where the counts cannot keep up: a value
+    // outside 0 .. n - 1 (no run makes one) in the element's column or in from or to.
+    bool operator()(const int32_t* a, size_t i, int32_t from, int32_t to) {
+      const auto u = static_cast<uint32_t>(from);
+      const auto v = static_cast<uint32_t>(to);
+      if (u >= Raster_.N_ || v >= Raster_.N_) return false;
+      const int r = Raster_.Rows_.MagnitudeOf(u);
+      const int s = Raster_.Rows_.MagnitudeOf(v);
+      if (r == s) return true;
+      if ((i < Begin_ || i >= End_) && !Enter(a, i)) return false;
+      if (--Counts_[r] == 0) Raster_.SetCentreOf(K_, r, false);
+      if (Counts_[s]++ == 0) Raster_.SetCentreOf(K_, s, true);
+      return true;
+    }
+
+   private:
+    // Makes element i's column the one at hand, counting it if need be.
+    bool Enter(const int32_t* a, size_t i);
+
+    TPlotRaster& Raster_;
+    size_t Begin_ = 0;  // the elements of the column at hand
+    size_t End_ = 0;
+    int K_ = 0;                   // its magnitude on the columns' scale
+    uint32_t* Counts_ = nullptr;  // its elements per row of the rows' scale
+  };
+
  private:
   class TPass;
 
@@ -91,6 +84,11 @@ class TPlotRaster {
   void Scan(TMakeValues makeValues);
   // Sets the centre (cx, cy), if it lies on the canvas.
   void SetCentre(int cx, int cy);
+  // Sets or clears the centre of column k and row r of the scales, if it lies on the canvas.
+  void SetCentreOf(int k, int r, bool set);
+  // The counts of column k's elements per row of the scale, counted from a if they are not yet;
+  // null where a value of the column lies outside 0 .. n - 1.
+  uint32_t* CountsOf(const int32_t* a, int k);
 
   bool Built_ = false;
   size_t N_ = 0;
@@ -100,6 +98,9 @@ class TPlotRaster {
   TScale Columns_;
   TScale Rows_;
   std::vector<uint64_t> Centres_;  // a bit per pixel: W_ columns of Words_ words, row cy at bit cy
+  // Per column of the scale, whether its counts are made; the counts, a row of the scale each.
+  std::vector<uint8_t> Counted_;
+  std::vector<uint32_t> Counts_;
   // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows marked
   // in the column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;

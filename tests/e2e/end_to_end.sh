@@ -14,12 +14,24 @@ mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 source "$(dirname "$0")/../../scripts/window.sh"
 
-# Starts the program with the given options and sets window to its main window.
+# until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds (status 0) or SECONDS have
+# passed (status 1). The checks of what the window shows poll, so that a loaded machine that draws
+# late is waited for, and an idle one is not.
+until_within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Starts the program with the given options and sets window to its main window. Keys typed next
+# wait in the display's queue for the window, which is on the screen.
 start() {
   "$binary" "$@" 2>"$out/stderr.txt" &
   pid=$!
   window=$(wait_for_window) || fail "no window appeared"
-  sleep 0.5
 }
 
 # Closes the window as its close button would and expects exit status 0 within the given number of
@@ -37,33 +49,74 @@ close() {
   [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
 }
 
+# Below the control row (whose texts have dark pixels too) the dark squares rise from left to
+# right: for every column that holds one, the highest dark pixel lies no lower than in the columns
+# to its left. Says why not in $out/sorted.txt.
+shows_sorted_array() {
+  import -window root "$out/sorted.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$out/sorted.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" txt:- | awk -F'[,: ]+' '
+    /#323232/ { x = $1 + 0; y = $2 + 0; if (!(x in top) || y < top[x]) top[x] = y; dark++ }
+    /#E60000/ { red++ }
+    END {
+      last = 100000
+      for (x = 0; x < 4096; x++) {
+        if (!(x in top)) continue
+        if (top[x] > last) { print "falls at x " x; exit 1 }
+        last = top[x]
+      }
+      if (dark < 9 * 20) { print "only " dark " dark pixels"; exit 1 }
+      if (red < 10) { print "no marker arrow"; exit 1 }
+    }' >"$out/sorted.txt"
+}
+
+# shows_array NAME: whether the screen, saved as $out/NAME.png, shows an array: at least 100 dark
+# pixels below the control row (an empty view shows none).
+shows_array() {
+  import -window root "$out/$1.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local dark
+  dark=$(convert "$out/$1.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" +repage \
+         -fill black +opaque '#323232' -fill white -opaque '#323232' \
+         -format '%[fx:round(mean*w*h)]' info:)
+  [ "$dark" -ge 100 ]
+}
+
+# moves NAME: whether the screen differs by more than 100 pixels from $out/NAME-1.png (compare
+# writes large counts as 1.2e+06).
+moves() {
+  import -window root "$out/$1-2.png"
+  local changed
+  changed=$(compare -metric AE "$out/$1-1.png" "$out/$1-2.png" null: 2>&1 || true)
+  awk -v changed="${changed%% *}" 'BEGIN { exit !(changed + 0 > 100) }'
+}
+
+# has_geometry "X,Y WIDTHxHEIGHT", or has_geometry MINxMIN MAXxMAX: whether the window has that
+# place and size, or a size from the first (included) up to the second (excluded).
+has_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  if [ $# -eq 1 ]; then
+    [ "$X,$Y ${WIDTH}x$HEIGHT" = "$1" ]
+  else
+    [ "$WIDTH" -ge "${1%x*}" ] && [ "$WIDTH" -lt "${2%x*}" ] &&
+      [ "$HEIGHT" -ge "${1#*x}" ] && [ "$HEIGHT" -lt "${2#*x}" ]
+  fi
+}
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X,$Y ${WIDTH}x$HEIGHT"
+}
+
 # 1. Bubblesort on 50 random elements, chosen with the keyboard: the algorithm list has the focus,
-#    Tab leads to the element count; Alt+S presses "Start".
+#    Tab leads to the element count; Alt+S presses "Start". 50 passes of 1 ms and the ticks of
+#    20 ms: the array is soon shown sorted.
 start
 xdotool key Down Down Down
 xdotool key Tab ctrl+a
 xdotool type 50
 xdotool key alt+s
-sleep 2  # 50 passes of 1 ms and the ticks of 20 ms: long over
-import -window root "$out/sorted.png"
-
-# Below the control row (whose texts have dark pixels too) the dark squares rise from left to
-# right: for every column that holds one, the highest dark pixel lies no lower than in the columns
-# to its left.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-convert "$out/sorted.png" -crop "${WIDTH}x$((HEIGHT - 100))+${X}+$((Y + 100))" txt:- | awk -F'[,: ]+' '
-  /#323232/ { x = $1 + 0; y = $2 + 0; if (!(x in top) || y < top[x]) top[x] = y; dark++ }
-  /#E60000/ { red++ }
-  END {
-    last = 100000
-    for (x = 0; x < 4096; x++) {
-      if (!(x in top)) continue
-      if (top[x] > last) { print "falls at x " x; exit 1 }
-      last = top[x]
-    }
-    if (dark < 9 * 20) { print "only " dark " dark pixels"; exit 1 }
-    if (red < 10) { print "no marker arrow"; exit 1 }
-  }' || fail "the screen does not show a sorted array"
+until_within 30 shows_sorted_array ||
+  fail "the screen does not show a sorted array: $(cat "$out/sorted.txt")"
 close
 if grep -q "Da ist was kaputt." "$out/stderr.txt"; then fail "unexpected error output"; fi
 
@@ -71,7 +124,7 @@ if grep -q "Da ist was kaputt." "$out/stderr.txt"; then fail "unexpected error o
 #    the program with status 0.
 start
 xdotool key alt+s
-sleep 0.5
+until_within 30 shows_array sorting || fail "Bozosort did not start"
 close
 # 3. Closing while a large array is being made (almost sorted, 99999999 elements: 5 to 10 s here,
 #    40 s under ThreadSanitizer) ends the making and the program with status 0 at once: the close
@@ -113,26 +166,21 @@ env -u GDK_BACKEND DISPLAY=:4711 "$binary" >/dev/null 2>"$out/no-display.txt" ||
 #    and F11 again the whole screen.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-sleep 1
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  echo "$X,$Y ${WIDTH}x$HEIGHT"
-}
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+until_within 10 wm_runs || fail "openbox did not start within 10 s"
 start --algorithm Bozosort --count 2000 --seed 7 --fullscreen --start
-[ "$(geometry)" = "0,0 1280x1024" ] || fail "--fullscreen: the window is at $(geometry)"
-import -window root "$out/prepared-1.png"
-sleep 0.5
-import -window root "$out/prepared-2.png"
-changed=$(compare -metric AE "$out/prepared-1.png" "$out/prepared-2.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 100 ] 2>/dev/null || fail "--start: the array did not move ($changed pixels changed)"
+until_within 10 has_geometry "0,0 1280x1024" || fail "--fullscreen: the window is at $(geometry)"
+until_within 30 shows_array prepared-1 || fail "--start: no array on the screen"
+until_within 10 moves prepared || fail "--start: the array did not move"
+# The keys go to the window that has the focus, which the window manager gives.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+until_within 10 has_focus || fail "the window did not get the focus"
 xdotool key F11
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge 755 ] && [ "$WIDTH" -lt 1280 ] && [ "$HEIGHT" -ge 500 ] && [ "$HEIGHT" -lt 1024 ] ||
+until_within 10 has_geometry 755x500 1280x1024 ||
   fail "F11 out of full screen: the window is at $(geometry)"
 xdotool key F11
-sleep 0.5
-[ "$(geometry)" = "0,0 1280x1024" ] || fail "F11 into full screen: the window is at $(geometry)"
+until_within 10 has_geometry "0,0 1280x1024" ||
+  fail "F11 into full screen: the window is at $(geometry)"
 close
 kill "$wm"
 wait "$wm" 2>/dev/null || true

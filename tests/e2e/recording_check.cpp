@@ -110,7 +110,7 @@ std::vector<std::array<int32_t, 2>> BubblesortSteps() {
   std::vector<std::array<int32_t, 2>> steps;
   TSorting* r = run.get();
   run->SetPacer([&steps, r](uint8_t, bool) {
-    auto at = [r](int32_t i) { return i >= 0 && i < 200 ? r->A[i].load() : -1; };
+    auto at = [r](int32_t i) { return i >= 0 && i < 200 ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1; };
     steps.push_back({at(r->L), at(r->R)});
   });
   run->Start();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -74,6 +76,42 @@ TEST(Sfmt19937, SixtyFourBitOutputsStartAtAnEvenWord) {
   odd.InitGenRand(1234);
   odd.Next32();
   EXPECT_EQ(odd.Next64(), second);  // the unpaired word is skipped
+}
+
+// Refills made away from the generator, from its block on, hold its outputs; a generator resumed
+// at any place in one draws on as the generator does, whatever it drew before (an unpaired 32-bit
+// word included).
+TEST(Sfmt19937, RefillsMadeElsewhereAndResumedDrawAsTheGenerator) {
+  constexpr int N32 = TSfmt19937::N32;
+  constexpr int N64 = TSfmt19937::N64;
+  for (int drawn32 : {0, 1, 2, 201, 623, 624}) {
+    SCOPED_TRACE(drawn32);
+    TSfmt19937 generator;
+    generator.InitGenRand(77);
+    for (int k = 0; k < drawn32; ++k)
+      generator.Next32();
+    struct alignas(16) TWords {
+      std::array<uint32_t, 3 * N32> Words;
+    } refills;
+    uint32_t* words = refills.Words.data();
+    std::copy(generator.Block().begin(), generator.Block().end(), words);
+    TSfmt19937::MakeBlock(words, words + N32);
+    TSfmt19937::MakeBlock(words + N32, words + 2 * N32);
+
+    TSfmt19937 reference = generator;
+    for (int k = generator.Drawn64(); k < 3 * N64; ++k)
+      ASSERT_EQ(TSfmt19937::Output64(words, static_cast<size_t>(k)), reference.Next64()) << k;
+
+    for (int drawn : {0, 1, 155, 311, 312}) {
+      TSfmt19937 resumed;
+      resumed.Resume(std::span<const uint32_t, N32>(words + N32, N32), drawn);
+      TSfmt19937 expected = generator;
+      for (int k = generator.Drawn64(); k < N64 + drawn; ++k)
+        expected.Next64();
+      for (int k = 0; k < 700; ++k)  // into the refill after the next
+        ASSERT_EQ(resumed.Next64(), expected.Next64()) << drawn << " " << k;
+    }
+  }
 }
 
 // Exits with 0 when every kind of draw throws the service's error.

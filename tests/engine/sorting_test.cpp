@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <new>
 #include <semaphore>
@@ -14,9 +15,13 @@
 
 #include <sys/resource.h>
 
-#include "engine/random.h"
-#include "engine/sorting_algorithm.h"
 #include "address_space.h"
+#include "engine/filling.h"
+#include "engine/random.h"
+#include "engine/sfmt.h"
+#include "engine/sorting_algorithm.h"
+#include "engine/two_cores.h"
+#include "reference_elements.h"
 #include "run_harness.h"
 #include "sanitizers.h"
 
@@ -152,6 +157,115 @@ TEST(FillElements, ProgressChangesNoDraw) {
   EXPECT_EQ(TSorting::Create("Bubblesort", n, EOrders::AlmostSorted, nullptr,
                              [](int32_t) { return false; }),
             nullptr);
+}
+
+// The first count elements of an order at n, drawn after SeedRandom(n), as one thread drawing in
+// order makes them; and in next what RandomInt(0, 1 << 30) draws after them.
+std::vector<int32_t> InOrder(int32_t n, EOrders order, int32_t& next, int32_t count) {
+  SeedRandom(n);
+  TSfmt19937 generator = TakeGenerator();
+  auto draw = [&] { return generator.Next64(); };
+  std::vector<int32_t> a(static_cast<size_t>(count));
+  if (order.Get() == EOrders::Random.Get()) a = ReferenceRandom(n, draw, count);
+  if (order.Get() == EOrders::AlmostSorted.Get()) a = ReferenceAlmostSorted(n, draw, count);
+  for (int32_t i = 0; i < count; ++i) {
+    if (order.Get() == EOrders::Sorted.Get()) a[static_cast<size_t>(i)] = i;
+    if (order.Get() == EOrders::ReverselySorted.Get()) a[static_cast<size_t>(i)] = n - 1 - i;
+  }
+  next = IntFromOutput(generator.Next64(), 0, 1 << 30);
+  return a;
+}
+
+std::vector<int32_t> InOrder(int32_t n, EOrders order, int32_t& next) {
+  return InOrder(n, order, next, n);
+}
+
+// A large array is filled on both cores: however much of it this thread makes before the
+// helper's part, the elements and the draws are those of one thread drawing in order, at counts
+// that are no multiples of a chunk or of the generator's refills.
+TEST(FillElements, OnTwoCoresTheDrawsAreThoseInOrder) {
+  for (int32_t n : {TwoCoresFrom, TwoCoresFrom + 1, 1000003}) {
+    for (int32_t order = 0; order <= 3; ++order) {
+      SCOPED_TRACE(testing::Message() << n << " order " << order);
+      int32_t next = 0;
+      const std::vector<int32_t> expected = InOrder(n, EOrders::Create(order), next);
+      for (double share : {0.0, 0.3, FirstShare(EOrders::Create(order)), 1.0}) {
+        SCOPED_TRACE(share);
+        SeedRandom(n);
+        TIntArray a(static_cast<size_t>(n));
+        EXPECT_TRUE(FillInOrder(a, EOrders::Create(order), {}, share));
+        EXPECT_EQ(Values(a), expected);
+        EXPECT_EQ(RandomInt(0, 1 << 30), next);
+      }
+    }
+  }
+}
+
+// On both cores progress is told the leading elements made, at increasing counts up to all of
+// them; stopped at a report early, halfway or at the end, the filling gives false with the
+// leading elements told made, and after the first report the draws of those alone made.
+TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
+  const int32_t n = 1000003;
+  for (int32_t order : {0, 2, 3}) {
+    SCOPED_TRACE(order);
+    int32_t next = 0;
+    const std::vector<int32_t> expected = InOrder(n, EOrders::Create(order), next);
+    SeedRandom(n);
+    TIntArray a(static_cast<size_t>(n));
+    std::vector<int32_t> told;
+    EXPECT_TRUE(TSorting::FillElements(a, EOrders::Create(order), [&](int32_t made) {
+      told.push_back(made);
+      return true;
+    }));
+    EXPECT_EQ(Values(a), expected);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), TSorting::FillChunk);
+    EXPECT_EQ(told.back(), n);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end(), std::less_equal<>()));
+
+    for (int32_t stopFrom : {1, n / 2, n}) {
+      SCOPED_TRACE(stopFrom);
+      SeedRandom(n);
+      TIntArray stopped(static_cast<size_t>(n));
+      int32_t stoppedAt = 0;
+      EXPECT_FALSE(TSorting::FillElements(stopped, EOrders::Create(order), [&](int32_t made) {
+        stoppedAt = made;
+        return made < stopFrom;
+      }));
+      ASSERT_GE(stoppedAt, stopFrom);
+      const std::vector<int32_t> values = Values(stopped);
+      EXPECT_TRUE(std::equal(values.begin(), values.begin() + stoppedAt, expected.begin()));
+      if (stopFrom == 1) {
+        const int32_t drawn = RandomInt(0, 1 << 30);
+        int32_t afterFirst = 0;
+        InOrder(n, EOrders::Create(order), afterFirst, TSorting::FillChunk);
+        EXPECT_EQ(drawn, afterFirst);
+      }
+    }
+  }
+}
+
+// Within a run on two cores, on either of its threads, the filling makes both parts on its own
+// thread: the same elements, and no wait for a helper that is busy with that run.
+TEST(FillElements, WithinARunOnTwoCoresItMakesTheSameOnOneThread) {
+  const int32_t n = TwoCoresFrom + 3;
+  for (int32_t order : {0, 2}) {
+    int32_t next = 0;
+    const std::vector<int32_t> expected = InOrder(n, EOrders::Create(order), next);
+    for (int within : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "order " << order << " within part " << within);
+      SeedRandom(n);
+      TIntArray a(static_cast<size_t>(n));
+      bool whole = false;
+      auto parts = [&](int part) {
+        if (part == within) whole = TSorting::FillElements(a, EOrders::Create(order), {});
+      };
+      RunOnTwoCores(parts);
+      EXPECT_TRUE(whole);
+      EXPECT_EQ(Values(a), expected);
+      EXPECT_EQ(RandomInt(0, 1 << 30), next);
+    }
+  }
 }
 
 TEST(Create, MakesAStoppedRunWithMarkersAtMinusOne) {
@@ -392,16 +506,19 @@ TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
 }
 
 // Ends its run at once; its thread then takes a while to end, as a worker on its way out does: a
-// destructor runs as the thread ends.
-std::atomic<bool> LeaverGone{false};
+// destructor runs as the thread ends. Each run has a number of its own, so that a test reads its
+// own run's end and not one left by an earlier run (a repeated test, or a worker never waited for).
+std::atomic<int> LeaverRun{0};   // the run started last
+std::atomic<int> LeaverGone{0};  // the run whose thread ended last
 
 class TLeaver : public TSortingAlgorithm {
  public:
   int32_t Run(TSorting& /*run*/) override {
     struct TAtThreadEnd {
+      int Number = LeaverRun.load();
       ~TAtThreadEnd() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        LeaverGone = true;
+        LeaverGone = Number;
       }
     };
     thread_local TAtThreadEnd atEnd;
@@ -415,11 +532,13 @@ class TLeaver : public TSortingAlgorithm {
 TEST(RunEnd, StopWaitsForAWorkerThatEndedTheRunItself) {
   RegisterAlgorithmForTesting(
       "Leaver", []() -> std::unique_ptr<TSortingAlgorithm> { return std::make_unique<TLeaver>(); });
+  const int thisRun = ++LeaverRun;
+  LeaverGone = 0;
   auto run = TSorting::Create("Leaver", 3, EOrders::Sorted, nullptr);
   run->Start();
   ASSERT_TRUE(WaitUntil([&run] { return run->IsRunning() == 0; }));
   run->Stop();
-  EXPECT_TRUE(LeaverGone);
+  EXPECT_EQ(LeaverGone.load(), thisRun);
 }
 
 }  // namespace

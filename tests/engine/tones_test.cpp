@@ -143,7 +143,7 @@ TEST(ToneSchedule, EveryPacedStepHandsOverItsMarkersValuesThenTheSweep) {
       ++steps;
       if (!isPaced) return;
       auto at = [r](int32_t i) {
-        return i >= 0 && i < static_cast<int32_t>(r->A.size()) ? r->A[i].load() : -1;
+        return i >= 0 && i < static_cast<int32_t>(r->A.size()) ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1;
       };
       paced.push_back({at(r->L), at(r->R)});
     });

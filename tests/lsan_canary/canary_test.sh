@@ -4,7 +4,7 @@
 # reports the canary's planted leak and nothing else: one direct leak of 4242 bytes, allocated in
 # PlantLeak, and no other leak of any kind.
 # Run by ctest under xvfb-run.
-# Usage: canary_test.sh CANARY REPORT-FILE
+# Usage: canary_test.sh CANARY REPORT-FILE SUPPRESSIONS-FILE
 OPTIONS_VARIABLE=LSAN_OPTIONS
 source "$(dirname "$0")/../support/canary.sh"
 

@@ -1,88 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A data race planted where the window's own threads meet, for ThreadSanitizer to find. A worker
-// is started with TThread from a timer's notification, as a sort's worker is started from the
-// click on "Start" (GLib dispatches both to wxWidgets), and writes a plain global; a tick of a
-// second timer, on the GUI thread inside the main loop as the window's ticks are, then reads and
-// writes it, with nothing ordering the two. The stacks ThreadSanitizer reports for it have the
-// shape of a race between the window's tick and a sort's worker: our own functions, then the
-// wxWidgets code that called them.
+// A data race planted in the real program, for ThreadSanitizer to find. The application is the
+// program's own, started with the command line it is given (the test asks for a start); before the
+// start it selects an algorithm of the canary's own in the window's list, as a user would choose
+// one. That algorithm's worker writes the first element of the run's array once with a plain
+// 32-bit store, where every write of the engine is a whole-word atomic one, and then takes steps
+// until the run is stopped. The window's tick, copying the run's array into its snapshot, reads
+// that element with nothing ordering the two: the race between a sort's worker and the tick that
+// the engine's atomic words exist to prevent.
 //
 // With halt_on_error=1 ThreadSanitizer ends the program at its report, with status 66; should the
-// race go unreported, the main loop ends and the status is 0. canary_test.sh checks which.
+// race go unreported, the canary closes the window after a minute and the program ends with
+// status 0. canary_test.sh checks which.
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
+#include <wx/choice.h>
 #include <wx/timer.h>
+#include <wx/window.h>
 
-#include <atomic>
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
+#include "app/application.h"
 #include "engine/platform.h"
+#include "engine/sorting.h"
+#include "engine/sorting_algorithm.h"
+#include "ui/main_frame_base.h"
 
 namespace {
 
-// The race: a plain int, written by the worker and by the tick.
-int CanaryShared = 0;
-// Tells the tick that the worker has written. Relaxed, so that ThreadSanitizer sees it order
-// nothing: the tick's access stays unordered with the worker's, whatever the timing.
-std::atomic<bool> CanaryWritten{false};
+constexpr const char* CanaryName = "Wettlauf";
 
-std::unique_ptr<TThread> Worker;
-
-[[gnu::noinline]] void* CanaryWorker(void*) {
-  CanaryShared = 1;
-  CanaryWritten.store(true, std::memory_order_relaxed);
-  return nullptr;
+// The race: the run's first element written as a plain int32_t, not as a TWord, and not marked
+// (a mark is stored with release, which would order the write before the tick that takes it): the
+// first tick of the run copies the whole array and reads it.
+[[gnu::noinline]] void PlainWrite(TSorting& run) {
+  reinterpret_cast<int32_t*>(run.A.Unmarked())[0] = 0;
 }
 
-[[gnu::noinline]] void CanaryTick() {
-  ++CanaryShared;
-}
-
-// Starts the worker from GLib's dispatch of the timer, as a sort's worker is started.
-class TStartTimer : public wxTimer {
+class TRacer : public TSortingAlgorithm {
  public:
-  void Notify() override { Worker = TThread::Create(CanaryWorker, nullptr); }
-};
-
-// Ticks every 20 ms, as the window does, until the worker has written; then races with it and
-// ends the main loop. Gives up after 500 ticks, 10 s at the least (status 2): the worker never ran.
-class TTickTimer : public wxTimer {
- public:
-  void Notify() override {
-    constexpr int MaxTicks = 500;
-    if (CanaryWritten.load(std::memory_order_relaxed)) {
-      CanaryTick();
-      wxEventLoopBase::GetActive()->ScheduleExit(0);
-    } else if (++Ticks_ == MaxTicks) {
-      std::fputs("canary: the worker did not write within 500 ticks\n", stderr);
-      wxEventLoopBase::GetActive()->ScheduleExit(2);
+  int32_t Run(TSorting& run) override {
+    PlainWrite(run);
+    // Paced steps, so that the run stays on and the ticks go on copying until the report.
+    while (run.Update(1) != 0) {
     }
+    return 0;
   }
-
- private:
-  int Ticks_ = 0;
 };
 
-class TCanaryApp : public wxApp {
+class TGiveUpTimer : public wxTimer {
+ public:
+  void Notify() override { wxTheApp->GetTopWindow()->Close(); }
+};
+
+class TCanaryApp : public TApplication {
  public:
   bool OnInit() override {
-    Start_.StartOnce(1);
-    Tick_.Start(20);
+    RegisterAlgorithmForTesting(CanaryName, []() -> std::unique_ptr<TSortingAlgorithm> {
+      return std::make_unique<TRacer>();
+    });
+    if (!TApplication::OnInit()) return false;
+    // The start that the command line asked for is queued: it runs the algorithm selected now.
+    auto* frame = dynamic_cast<TMainFrameBase*>(GetTopWindow());
+    if (frame == nullptr) return false;
+    frame->AlgorithmChoice->Append(CanaryName);
+    frame->AlgorithmChoice->SetStringSelection(CanaryName);
+    GiveUp_.StartOnce(60'000);
     return true;
-  }
-  int OnExit() override {
-    Tick_.Stop();
-    if (Worker) Worker->WaitFor();
-    return wxApp::OnExit();
   }
 
  private:
-  TStartTimer Start_;
-  TTickTimer Tick_;
+  TGiveUpTimer GiveUp_;
 };
 
 }  // namespace
 
-wxIMPLEMENT_APP(TCanaryApp);
+int main(int argc, char** argv) {
+  setenv("GDK_BACKEND", "x11", 0);
+  BeginTimerResolution();
+  wxApp::SetInstance(new TCanaryApp());
+  wxEntry(argc, argv);
+  return 2;  // the application ends the process itself, at the close
+}

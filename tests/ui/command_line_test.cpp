@@ -89,7 +89,10 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
     EXPECT_EQ(Frame->StartStopButton->GetLabel(), line.Running ? "&Stop" : "&Start");
     EXPECT_EQ(Frame->SettingsPanel->IsEnabled(), !line.Running);
     if (line.Running) {  // as after a click: Space stops the run
-      EXPECT_EQ(wxWindow::FindFocus(), Frame->StartStopButton);
+      // wxWidgets knows the focus once the display has told the window it is active, which
+      // can come after the start on a slow machine.
+      EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == Frame->StartStopButton; }, 5s))
+          << "the focus is on " << wxWindow::FindFocus();
     }
     // What full screen looks like is the window manager's (end_to_end checks it under one).
     EXPECT_EQ(TSorting::SeedOfEveryRun(), line.Seed);
@@ -133,7 +136,10 @@ TEST_F(CommandLine, ASeedMakesEveryRunFromTheSameArray) {
 TEST_F(CommandLine, APreparedStartOfALongFillingShowsItsProgress) {
   bool shown = false;
   Frame->DuringFill = [&](int32_t) { shown = shown || ProgressDialog() != nullptr; };
-  Prepare({"--count", "99999999", "--order", "sortiert", "--start"});
+  // The longest filling, a second or more; Quicksort goes on long after it (Bozosort would end
+  // at once on a sorted array, perhaps before the wait below looks).
+  Prepare(
+      {"--algorithm", "Quicksort", "--count", "99999999", "--order", "fast sortiert", "--start"});
   ASSERT_TRUE(PumpUntil([this] { return Running(); }, 60s));
   EXPECT_TRUE(shown);
 }

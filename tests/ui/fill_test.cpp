@@ -76,12 +76,16 @@ TEST_F(Fill, StartShowsTheRunningWindowBeforeTheArrayIsFilled) {
   };
   ClickStartStop();
   ASSERT_NE(Frame->Sorting(), nullptr);
-  Pump(std::chrono::milliseconds(200));
-  const TImage running = ControlRow(Frame);
-  ClickStartStop();
   ASSERT_FALSE(filling.Rgb.empty());
+  // The running window as it stays, once GTK has drawn it (a loaded machine draws late): the
+  // look the filling already had.
+  TImage running;
+  EXPECT_TRUE(PumpUntil([&] {
+    running = ControlRow(Frame);
+    return running.Rgb == filling.Rgb;
+  }));
+  ClickStartStop();
   EXPECT_FALSE(running.Rgb == idle.Rgb);
-  EXPECT_TRUE(filling.Rgb == running.Rgb);
 }
 
 // A long filling shows its progress, the bar moving on; "Abbrechen" clicked with the mouse, or
@@ -188,8 +192,12 @@ TEST_F(Fill, ClosingBeforeTheFillingStartsNone) {
   Frame->ElementCountComboBox->SetValue("2000000");
   bool filled = false;
   Frame->DuringFill = [&](int32_t) { filled = true; };
+  bool closedWhileStarting = false;
+  Frame->BeforeClose = [&] { closedWhileStarting = Frame->StartStopButton->GetLabel() == "&Stop"; };
+  // Waiting in the queue when Start is clicked: Start's paint handles it.
   RequestClose("Tauschwerk");
   ClickStartStop();
+  EXPECT_TRUE(closedWhileStarting);
   EXPECT_TRUE(ExitRequested());
   EXPECT_FALSE(filled);
   EXPECT_EQ(Frame->Sorting(), nullptr);

@@ -215,6 +215,9 @@ void RequestClose(const char* title) {
   const Window window = FindTitled(display, DefaultRootWindow(display), title);
   ASSERT_NE(window, 0u) << title;
   SendCloseRequest(display, window);
+  // A round trip: the server has sent the request back before its reply, so it waits in the
+  // display's queue now, not in a server that a loaded machine has yet to run.
+  XSync(display, False);
 }
 
 void ClickOn(wxWindow* window) {

@@ -61,7 +61,7 @@ class TTestFrame : public TMainFrameController {
     if (AfterTick) AfterTick();
     return 0;
   }
-  bool RefreshArray(const TIntArray& a, int32_t l, int32_t r) override {
+  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
     if (BeforeRefresh) BeforeRefresh();
     const bool copied = TMainFrameController::RefreshArray(a, l, r);
     if (AfterRefresh) AfterRefresh(copied);
@@ -161,7 +161,8 @@ class TLoosePlot {
 // What the display shows in a rectangle of the screen.
 TImage GrabScreen(const wxRect& area);
 // Asks the top-level window titled title to close through the display, as a window manager's close
-// button does (WM_DELETE_WINDOW); it arrives with the next events.
+// button does (WM_DELETE_WINDOW); the request is in the display's queue on return, and the next
+// pass of the event loop handles it.
 void RequestClose(const char* title);
 // Clicks the middle of window with the pointer through the display (XTest), as a user's mouse
 // does; the click arrives with the next events. (wxUIActionSimulator would handle all pending

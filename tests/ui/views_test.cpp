@@ -134,7 +134,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   TPaintPanelCanvas* own = Frame->PaintPanelCanvas;
   for (int32_t order : {0, 2}) {
     SeedRandom(order);
-    const TIntArray a = TSorting::MakeElements(Largest, EOrders::Create(order));
+    TIntArray a = TSorting::MakeElements(Largest, EOrders::Create(order));
     Frame->RefreshArray(a, -1, -1);
     const TImage quads = PaintThrough(own, std::make_unique<TGlDrawing>(*own));
     const TImage memory = PaintThrough(own, std::make_unique<TCpuDrawing>(*own));

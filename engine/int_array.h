@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/large_array.h"
+#include "engine/shared_words.h"
+
+// The run's array: a fixed-length array of 32-bit integers, each read and written whole (TWord),
+// which knows which stretches of it were written since the window last looked, so that the window
+// copies only those.
+//
+// A write stores the element, then marks its stretch of 64 elements: a bit in a word of 64 such
+// marks, stored with release. The window takes a word of marks by exchanging it for 0 with acquire
+// and then reads their stretches, so it sees every write whose mark it took. The worker alone
+// writes marks, by a load and a store, not by an atomic read-modify-write, which would cost every
+// write far more: where the window's exchange falls between the two, the store brings back marks
+// the window has taken, whose stretches the next look copies again to no effect, and never loses
+// the worker's own; a write whose mark the window did not take has marked its stretch after the
+// exchange, and the next look takes it. The worker never waits.
+class TIntArray {
+ public:
+  static constexpr int StretchShift = 6;
+  static constexpr size_t Stretch = size_t{1} << StretchShift;  // elements per mark
+  static constexpr int WordShift = StretchShift + 6;            // 2^12 elements per word of marks
+
+  // One element: a read loads it, a write stores it and marks its stretch.
+  class TElement {
+   public:
+    TElement(TIntArray& array, size_t i) : Array_(array), I_(i) {}
+    operator int32_t() const { return Array_.Words_[I_].load(); }
+    TElement& operator=(int32_t value) {
+      Array_.Write(I_, value);
+      return *this;
+    }
+    TElement& operator=(const TElement& other) { return *this = static_cast<int32_t>(other); }
+
+   private:
+    TIntArray& Array_;
+    size_t I_;
+  };
+
+  TIntArray() = default;
+  // n elements, uninitialised, and no stretch marked. Throws std::bad_alloc without the memory.
+  explicit TIntArray(size_t n);
+
+  TElement operator[](size_t i) { return {*this, i}; }
+  int32_t operator[](size_t i) const { return Words_[i].load(); }
+  size_t size() const { return Words_.size(); }
+  bool empty() const { return Words_.empty(); }
+  const TWord* data() const { return Words_.data(); }
+  const TWord* begin() const { return Words_.begin(); }
+  const TWord* end() const { return Words_.end(); }
+
+  // The elements to be written without marks, while nobody else looks at the array (it is being
+  // made).
+  TWord* Unmarked() { return Words_.data(); }
+
+  // A number no other array of the process has: what the window follows.
+  uint64_t Serial() const { return Serial_; }
+
+  // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
+  // was last taken, in ascending order, after taking the marks of the 64 stretches around it.
+  template <class TTake>
+  void TakeWritten(TTake take) {
+    const size_t n = size();
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      if (Marks(w).load(std::memory_order_relaxed) == 0) continue;
+      for (uint64_t marks = Marks(w).exchange(0, std::memory_order_acquire); marks != 0;
+           marks &= marks - 1) {
+        const size_t first =
+            (w << WordShift) + (size_t{1} * std::countr_zero(marks) << StretchShift);
+        take(first, std::min(n, first + Stretch));
+      }
+    }
+  }
+  // Takes every mark: from here on only later writes count as written.
+  void ForgetWritten() {
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      if (Marks(w).load(std::memory_order_relaxed) != 0)
+        Marks(w).exchange(0, std::memory_order_acquire);
+    }
+  }
+  // Whether the stretches marked as written hold no more than elements elements, as far as the
+  // marks show now.
+  bool WrittenAtMost(size_t elements) {
+    const size_t most = elements >> StretchShift;
+    size_t marked = 0;
+    for (size_t w = 0; w < Marks_.size(); ++w) {
+      marked += static_cast<size_t>(std::popcount(Marks(w).load(std::memory_order_relaxed)));
+      if (marked > most) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::atomic_ref<uint64_t> Marks(size_t word) { return std::atomic_ref<uint64_t>(Marks_[word]); }
+
+  void Write(size_t i, int32_t value) {
+    Words_[i].store(value);
+    std::atomic_ref<uint64_t> marks = Marks(i >> WordShift);
+    const uint64_t mark = uint64_t{1} << (i >> StretchShift & 63);
+    marks.store(marks.load(std::memory_order_relaxed) | mark, std::memory_order_release);
+  }
+
+  TLargeArray<TWord> Words_;
+  TLargeArray<uint64_t> Marks_;
+  uint64_t Serial_ = 0;
+};

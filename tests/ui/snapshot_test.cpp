@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's snapshot kept by the run's changes: after every take it holds what a copy of the
+// whole array would, and its plot is the one built whole from it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/random.h"
+#include "engine/sorting_algorithm.h"
+#include "run_harness.h"
+#include "ui/snapshot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether two rasters of one size have the same centres.
+bool SameCentres(const TPlotRaster& a, const TPlotRaster& b) {
+  if (a.W() != b.W() || a.H() != b.H()) return false;
+  for (int cx = 0; cx < a.W(); ++cx) {
+    const auto one = a.Column(cx);
+    const auto other = b.Column(cx);
+    if (!std::equal(one.begin(), one.end(), other.begin(), other.end())) return false;
+  }
+  return true;
+}
+
+// A pacer that holds the worker at steps drawn at random, until the test lets it go on.
+class TPauses {
+ public:
+  explicit TPauses(uint32_t seed) : Random_(seed) { Next_ = Gap(); }
+
+  // On the worker, at every step.
+  void Step() {
+    if (--Next_ > 0) return;
+    Next_ = Gap();
+    Held_.store(true, std::memory_order_release);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (Held_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < end)
+      std::this_thread::yield();
+  }
+  bool Held() const { return Held_.load(std::memory_order_acquire); }
+  void GoOn() { Held_.store(false, std::memory_order_release); }
+
+ private:
+  int Gap() { return std::uniform_int_distribution<int>(1, 3000)(Random_); }
+
+  std::mt19937 Random_;  // the worker's
+  int Next_ = 0;
+  std::atomic<bool> Held_{false};
+};
+
+// Every algorithm, paused at random steps: after each take at a pause, by the stretches written,
+// the copy equals the array and the plot equals a raster built whole from the copy. Between the
+// pauses the snapshot takes what the worker writes while it writes (ThreadSanitizer watches those
+// takes).
+TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
+  struct TCase {
+    int32_t N;
+    int W;
+    int H;
+    EOrders Order;
+  };
+  const TCase cases[] = {{5000, 320, 200, EOrders::Random},
+                         {3001, 64, 500, EOrders::AlmostSorted},
+                         {150, 700, 60, EOrders::ReverselySorted}};
+  for (const TAlgorithmEntry& algorithm : Algorithms) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << algorithm.Name << ", n " << c.N << ", " << c.W << "x"
+                                      << c.H << ", order " << c.Order.Get());
+      SeedRandom(c.N);
+      auto run = TSorting::Create(std::string(algorithm.Name), c.N, c.Order, nullptr);
+      TPauses pauses(static_cast<uint32_t>(c.N) + algorithm.Name.size());
+      run->SetPacer([&pauses](uint8_t, bool) { pauses.Step(); });
+      TSnapshot snapshot;
+      ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
+      run->Start();
+      for (int pause = 0; pause < 15; ++pause) {
+        while (!pauses.Held() && run->IsRunning())
+          snapshot.Take(run->A, run->L, run->R, c.W, c.H);
+        if (!pauses.Held()) break;  // the run ended
+        ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
+        EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);  // the same run: by its changes
+        ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(run->A))
+            << "pause " << pause;
+        EXPECT_EQ(snapshot.L(), run->L);
+        EXPECT_EQ(snapshot.R(), run->R);
+        TPlotRaster whole;
+        whole.Build(snapshot.A().data(), snapshot.A().size(), c.W, c.H);
+        ASSERT_TRUE(SameCentres(snapshot.Plot(c.W, c.H), whole)) << "pause " << pause;
+        pauses.GoOn();
+      }
+      run->Stop();
+      pauses.GoOn();
+      ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
+      EXPECT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(run->A));
+      TPlotRaster whole;
+      whole.Build(snapshot.A().data(), snapshot.A().size(), c.W, c.H);
+      EXPECT_TRUE(SameCentres(snapshot.Plot(c.W, c.H), whole));
+    }
+  }
+}
+
+// Ticks after many writes, which both cores take, split where a column begins: scattered ones,
+// runs across columns, and a value no run makes, which the plot cannot be moved for (it is built
+// from the copy instead).
+TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
+  const int32_t n = 3000000;
+  SeedRandom(11);
+  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TSnapshot snapshot;
+  ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
+  std::mt19937 random(3);
+  auto value = [&] { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  const struct {
+    const char* What;
+    int32_t Scattered;
+    int32_t Run;
+    bool Outside;
+  } ticks[] = {{"scattered", 12000, 0, false},
+               {"a run over many columns", 0, 600000, false},
+               {"both", 5000, 300000, false},
+               {"a value outside 0 .. n - 1", 5000, 300000, true}};
+  for (const auto& tick : ticks) {
+    SCOPED_TRACE(tick.What);
+    for (int32_t j = 0; j < tick.Scattered; ++j)
+      a[random() % static_cast<uint32_t>(n)] = value();
+    const auto run = static_cast<int32_t>(random() % static_cast<uint32_t>(n - tick.Run));
+    for (int32_t i = run; i < run + tick.Run; ++i)
+      a[i] = value();
+    if (tick.Outside) a[random() % static_cast<uint32_t>(n)] = n;
+    ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
+    EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);
+    ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(a));
+    TPlotRaster whole;
+    whole.Build(snapshot.A().data(), snapshot.A().size(), 500, 300);
+    EXPECT_TRUE(SameCentres(snapshot.Plot(500, 300), whole));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/int_array.h"
+#include "engine/large_array.h"
+#include "ui/plot_raster.h"
+
+// The window's snapshot of a run: its own copy of the run's array and markers, and the plot of the
+// copy on the plot view's canvas. The views draw from it alone; it lives from run to run, so that
+// after a run it shows the run's final state until the next run's first tick.
+//
+// Each tick takes the run's state (Take): the stretches the run's array marked as written since
+// the tick before, copied, with the plot kept up element by element, or built anew from the copy
+// where more values changed than that is cheaper for (or a value changed that the plot cannot keep
+// up); or the whole array in one pass that copies and plots, where nothing can be kept up or that
+// is cheaper: the first tick of a run (the copy still holds the previous run's array), a canvas of
+// another size, or much of the array written. Either way the copy holds afterwards, element for
+// element, what a copy of the whole array at that tick would have read.
+class TSnapshot {
+ public:
+  // Takes the run's array a and markers l and r, with the plot for a w x h canvas; a is read while
+  // the run's worker may be writing it. Returns false when memory ran out: without memory for a
+  // copy of that length, the snapshot is left empty; without it for the plot, the copy is made
+  // without the plot, and Plot makes the plot anew.
+  bool Take(TIntArray& a, int32_t l, int32_t r, int w, int h);
+
+  // How the last Take went: whole, or by the stretches written (the benchmarks and tests tell).
+  enum class ETaken { Whole, Written };
+  ETaken Taken() const { return Taken_; }
+
+  std::span<const int32_t> A() const { return {A_.data(), A_.size()}; }
+  int32_t L() const { return L_; }
+  int32_t R() const { return R_; }
+  // The plot of the copy on a w x h canvas: the one the ticks keep, or one made anew from the copy
+  // for another size. Throws std::bad_alloc when there is no memory for it.
+  const TPlotRaster& Plot(int w, int h);
+
+ private:
+  // The copy and the plot made anew from every element of a.
+  bool TakeWhole(TIntArray& a, int w, int h);
+  // The stretches of a taken as written (Written_), copied, and the plot moved along for at most
+  // most changed values; false where the plot did not keep up (more values changed, or one it
+  // cannot keep up), and is to be built from the copy, which is whole all the same.
+  bool CopyWritten(const TIntArray& a, size_t most);
+
+  TLargeArray<int32_t> A_;  // reused while the length stays the same
+  int32_t L_ = 0;
+  int32_t R_ = 0;
+  TPlotRaster Raster_;
+  uint64_t Follows_ = 0;         // the array whose writes the copy follows (its serial); 0: none
+  std::vector<size_t> Written_;  // the first elements of the stretches a tick takes
+  ETaken Taken_ = ETaken::Whole;
+};
