@@ -296,6 +296,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         Window->WholeTakes = 0;
         phase.StartOnce(10000);
       } else {
+        if (!Window->Running()) state.SkipWithError("the run ended before the frames were counted");
         gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         Window->Takes = nullptr;
@@ -340,16 +341,25 @@ void RegisterFrames() {
   constexpr int Random = 0;
   constexpr int AlmostSorted = 2;
   constexpr int32_t Largest = 99999999;
-  std::vector<TFramesCase> cases = {
-      {"Bozosort", Random, 1000, false},          {"Bozosort", Random, 1000000, false},
-      {"Bozosort", Random, 10000000, false},      {"Bozosort", Random, Largest, false},
-      {"Bozosort", AlmostSorted, Largest, false}, {"Quicksort", Random, 1000000, false},
-      {"Quicksort", Random, 10000000, false},     {"Heapsort", Random, 10000000, false}};
+  // The largest count with every algorithm that outlasts the counting (and Bozosort on an almost
+  // sorted array too), smaller counts with Bozosort, which never ends by itself, and Quicksort; in
+  // the window and full screen. (A Quicksort of 1,000 would end before the counting starts.)
+  std::vector<TFramesCase> largest = {{"Bozosort", Random, Largest, false},
+                                      {"Bozosort", AlmostSorted, Largest, false}};
   for (const char* algorithm : {"Quicksort", "Heapsort", "Mergesort", "Shellsort"})
-    cases.push_back({algorithm, Random, Largest, false});
-  for (const char* algorithm : {"Bozosort", "Quicksort"}) {
-    for (int32_t n : {1000, 10000000, Largest})
-      cases.push_back({algorithm, Random, n, true});
+    largest.push_back({algorithm, Random, Largest, false});
+  std::vector<TFramesCase> cases;
+  for (bool fullScreen : {false, true}) {
+    cases.push_back({"Bozosort", Random, 1000, fullScreen});
+    if (!fullScreen) cases.push_back({"Bozosort", Random, 1000000, fullScreen});
+    cases.push_back({"Bozosort", Random, 10000000, fullScreen});
+    if (!fullScreen) cases.push_back({"Quicksort", Random, 1000000, fullScreen});
+    cases.push_back({"Quicksort", Random, 10000000, fullScreen});
+    if (!fullScreen) cases.push_back({"Heapsort", Random, 10000000, fullScreen});
+    for (TFramesCase c : largest) {
+      c.FullScreen = fullScreen;
+      cases.push_back(c);
+    }
   }
   for (const TFramesCase& c : cases) {
     std::string name = std::string("BM_Frames/") + c.Algorithm;
