@@ -49,23 +49,7 @@ class TTones {
       Drop();
       return;
     }
-    const auto n = static_cast<uint32_t>(a.size());
-    // A marker outside 0..n-1 (-1, n, n + 1) stands on no element.
-    const bool left = static_cast<uint32_t>(l) < n;
-    const bool right = static_cast<uint32_t>(r) < n;
-    if (!left && !right) return;
-    // Dropped before the array and the clock are read: a full ring costs the least.
-    if (Steps_.Full()) {
-      Skips_ = SkipsWhenFull;
-      Drop();
-      return;
-    }
-    TToneStep step;
-    step.N = static_cast<int32_t>(n);
-    if (left) step.Values[0] = a[static_cast<size_t>(l)];
-    if (right) step.Values[1] = a[static_cast<size_t>(r)];
-    step.TimeNs = Now();
-    Steps_.Push(step);
+    HandOver(a, l, r);
   }
   // Worker: the sweep over a, from now on: rising when a is sorted.
   void Sweep(const TIntArray& a) noexcept;
@@ -93,6 +77,9 @@ class TTones {
   void Hand(const TToneStep& step) noexcept {
     if (!Steps_.Push(step)) Drop();
   }
+  // The rest of Step, out of line, so that Step (and the run's step that calls it) stays small
+  // enough to be inlined into the algorithms' loops.
+  [[gnu::noinline]] void HandOver(const TIntArray& a, int32_t l, int32_t r) noexcept;
   void Drop() noexcept {
     // Only the worker writes the count, so a load and a store do.
     Dropped_.store(Dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
