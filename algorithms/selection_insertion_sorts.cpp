@@ -62,7 +62,9 @@ int32_t TShellsort::Run(TSorting& run) {
         a[j] = a[j - gap];
         j -= gap;
       }
-      a[j] = v;
+      // An element that did not move is not written back: a write marks its stretch for the
+      // window's next tick, which would copy it for nothing.
+      if (j != i) a[j] = v;
       run.L = n - 1 - gap;
       run.R = n - 1;
     }
