@@ -40,9 +40,11 @@ __m128i Ending(__m128i c) {
 uint64_t EndBits(__m128i ending, int j) {
   return static_cast<uint64_t>(_mm_movemask_pd(_mm_castsi128_pd(ending))) << j;
 }
-// All ones in the 64-bit lanes whose sign bit is set.
+// All ones in the 64-bit lanes whose sign bit is set: each lane's high 32-bit word, shifted
+// arithmetically, copied over its low one (words 3, 3, 1, 1 from the top).
+constexpr int HighWordsTwice = 3 << 6 | 3 << 4 | 1 << 2 | 1;
 __m128i SignMask(__m128i v) {
-  return _mm_shuffle_epi32(_mm_srai_epi32(v, 31), _MM_SHUFFLE(3, 3, 1, 1));
+  return _mm_shuffle_epi32(_mm_srai_epi32(v, 31), HighWordsTwice);
 }
 
 #endif
