@@ -64,9 +64,11 @@ class TIntArray {
   uint64_t Serial() const { return Serial_; }
 
   // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
-  // was last taken, in ascending order, after taking the marks of the 64 stretches around it.
+  // was last taken, in ascending order, after taking the marks of the 64 stretches around it;
+  // stops where take returns false, and returns whether it went to the end. Marks taken and not
+  // passed to take are gone: after a stop, only a copy of every element is sure to hold the writes.
   template <class TTake>
-  void TakeWritten(TTake take) {
+  bool TakeWritten(TTake take) {
     const size_t n = size();
     for (size_t w = 0; w < Marks_.size(); ++w) {
       if (Marks(w).load(std::memory_order_relaxed) == 0) continue;
@@ -74,9 +76,10 @@ class TIntArray {
            marks &= marks - 1) {
         const size_t first =
             (w << WordShift) + (size_t{1} * std::countr_zero(marks) << StretchShift);
-        take(first, std::min(n, first + Stretch));
+        if (!take(first, std::min(n, first + Stretch))) return false;
       }
     }
+    return true;
   }
   // Takes every mark: from here on only later writes count as written.
   void ForgetWritten() {
@@ -84,17 +87,6 @@ class TIntArray {
       if (Marks(w).load(std::memory_order_relaxed) != 0)
         Marks(w).exchange(0, std::memory_order_acquire);
     }
-  }
-  // Whether the stretches marked as written hold no more than elements elements, as far as the
-  // marks show now.
-  bool WrittenAtMost(size_t elements) {
-    const size_t most = elements >> StretchShift;
-    size_t marked = 0;
-    for (size_t w = 0; w < Marks_.size(); ++w) {
-      marked += static_cast<size_t>(std::popcount(Marks(w).load(std::memory_order_relaxed)));
-      if (marked > most) return false;
-    }
-    return true;
   }
 
  private:

@@ -2,6 +2,7 @@
 // The whole pass: a raster built from every element of an array, copying a live array on the way.
 #include "ui/plot_raster.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -351,6 +352,27 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
   // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on
   // any canvas narrower than 2^23 pixels, and truncates into it.
   assert(elementOf(columns) == n);
+}
+
+template <class TValues>
+void TPlotRaster::ColumnAnew(TValues& values, int k, int part) {
+  Counted_[static_cast<size_t>(k)] = 0;
+  const int cx = BORDERSIZE + Columns_.Sign() * k;
+  if (cx >= 0 && cx < W_)
+    std::fill_n(Centres_.data() + static_cast<size_t>(cx) * Words_, Words_, 0);
+  TPass(*this, part).Columns(values, k, k + 1);
+}
+
+void TPlotRaster::Repass(const int32_t* a, int k, int part) {
+  TSnapshotValues values(a);
+  ColumnAnew(values, k, part);
+}
+
+void TPlotRaster::PassColumn(const TWord* live, int32_t* copy, int k, int part) {
+  const auto n = static_cast<int64_t>(N_);
+  TLiveValues values(live, copy, std::min(Columns_.First(k), n),
+                     std::min(Columns_.First(k + 1), n));
+  ColumnAnew(values, k, part);
 }
 
 void TPlotRaster::Build(const TWord* live, int32_t* copy, size_t n, int w, int h) {

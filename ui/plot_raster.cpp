@@ -6,6 +6,13 @@
 
 #include "ui/border_size.h"
 
+namespace {
+
+// A column with more moves than one in this many of its elements is passed over anew.
+constexpr int64_t ElementsPerMove = 32;
+
+}  // namespace
+
 void TPlotRaster::Prepare(size_t n, int w, int h) {
   Built_ = false;  // until the raster is whole: an allocation below may fail
   N_ = n;
@@ -52,6 +59,7 @@ void TPlotRaster::PrepareMoves() {
 }
 
 bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
+  Leave(a);
   const int k = Raster_.Columns_.MagnitudeOf(static_cast<uint32_t>(i));
   uint32_t* const counts = Raster_.CountsOf(a, k);
   if (counts == nullptr) return false;
@@ -59,7 +67,16 @@ bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
   Counts_ = counts;
   Begin_ = static_cast<size_t>(Raster_.Columns_.First(k));
   End_ = static_cast<size_t>(Raster_.Columns_.First(k + 1));
+  // A move costs a few look-ups in tables; the pass reads most elements without one.
+  Moves_ = static_cast<int64_t>(End_ - Begin_) / ElementsPerMove;
   return true;
+}
+
+void TPlotRaster::TMoves::Leave(const int32_t* a) {
+  if (!Repass_) return;
+  Repass_ = false;
+  Begin_ = End_ = 0;
+  Raster_.Repass(a, K_, Part_);
 }
 
 uint32_t* TPlotRaster::CountsOf(const int32_t* a, int k) {

@@ -14,9 +14,10 @@
 // centres outside the canvas are left out. A paint draws a 3 x 3 square around every centre.
 //
 // Built whole in one pass over the array (plot_pass.cpp), and then kept up element by element as
-// values change (TMoves). A centre is set exactly while some element of its column has a value of
-// its row: a column's counts of elements per row tell, made from the array the first time an
-// element of the column moves after a whole build.
+// values change (TMoves), or column by column by the same pass over one column. A centre is set
+// exactly while some element of its column has a value of its row: a column's counts of elements
+// per row tell, made from the array the first time an element of the column moves after a pass
+// over it.
 class TPlotRaster {
  public:
   // From the run's live array, copying it into copy (n elements) on the way. Throws std::bad_alloc
@@ -38,15 +39,23 @@ class TPlotRaster {
   // the counts.
   void PrepareMoves();
   // The first element of the column that element i lies in.
-  size_t ColumnBegin(size_t i) const {
-    return static_cast<size_t>(Columns_.First(Columns_.MagnitudeOf(static_cast<uint32_t>(i))));
-  }
+  size_t ColumnBegin(size_t i) const { return ColumnFirst(ColumnOf(i)); }
+  // The column that element i lies in, as a magnitude on the columns' scale, and the first element
+  // of column k (k = 0 .. the last column + 1, which gives n at least).
+  int ColumnOf(size_t i) const { return Columns_.MagnitudeOf(static_cast<uint32_t>(i)); }
+  size_t ColumnFirst(int k) const { return static_cast<size_t>(Columns_.First(k)); }
+  // Column k made anew from the run's live array, copying it into copy on the way, by the pass
+  // with part's scratch; its counts are made when it next moves.
+  void PassColumn(const TWord* live, int32_t* copy, int k, int part);
 
   // Moves of elements of a prepared raster, one by one, quickest for neighbouring elements, which
-  // share a column. Moves on two threads at once must keep to columns of their own.
+  // share a column. Moves on two threads at once must keep to columns of their own, and each
+  // thread has a part of its own (0 or 1). A column with more moves than a pass over it is worth
+  // is passed over anew once it is left (and counted again when it next moves); Finish does that
+  // for the last one.
   class TMoves {
    public:
-    explicit TMoves(TPlotRaster& raster) : Raster_(raster) {}
+    TMoves(TPlotRaster& raster, int part) : Raster_(raster), Part_(part) {}
     // Element i of a, the array the raster shows, is to take the value to instead of the value
     // from that a still holds. False, changing nothing, where the counts cannot keep up: a value
     // outside 0 .. n - 1 (no run makes one) in the element's column or in from or to.
@@ -58,20 +67,33 @@ class TPlotRaster {
       const int s = Raster_.Rows_.MagnitudeOf(v);
       if (r == s) return true;
       if ((i < Begin_ || i >= End_) && !Enter(a, i)) return false;
+      if (Repass_) return true;
+      if (--Moves_ < 0) {
+        Repass_ = true;
+        return true;
+      }
       if (--Counts_[r] == 0) Raster_.SetCentreOf(K_, r, false);
       if (Counts_[s]++ == 0) Raster_.SetCentreOf(K_, s, true);
       return true;
     }
+    // Ends the moves in a, the array with the moved values.
+    void Finish(const int32_t* a) { Leave(a); }
 
    private:
-    // Makes element i's column the one at hand, counting it if need be.
+    // Makes element i's column the one at hand, counting it if need be, after leaving the one
+    // before.
     bool Enter(const int32_t* a, size_t i);
+    // Passes over the column at hand anew where it had more moves than that is worth.
+    void Leave(const int32_t* a);
 
     TPlotRaster& Raster_;
+    const int Part_;
     size_t Begin_ = 0;  // the elements of the column at hand
     size_t End_ = 0;
     int K_ = 0;                   // its magnitude on the columns' scale
     uint32_t* Counts_ = nullptr;  // its elements per row of the rows' scale
+    int64_t Moves_ = 0;           // the moves left before a pass over it is quicker
+    bool Repass_ = false;         // whether it is to be passed over anew
   };
 
  private:
@@ -89,6 +111,12 @@ class TPlotRaster {
   // The counts of column k's elements per row of the scale, counted from a if they are not yet;
   // null where a value of the column lies outside 0 .. n - 1.
   uint32_t* CountsOf(const int32_t* a, int k);
+  // Column k's centres made anew from a, nobody writing it meanwhile, by the pass with part's
+  // marks; its counts are made when it next moves.
+  void Repass(const int32_t* a, int k, int part);
+  // Column k's centres cleared, its counts forgotten, and the pass over it with values.
+  template <class TValues>
+  void ColumnAnew(TValues& values, int k, int part);
 
   bool Built_ = false;
   size_t N_ = 0;

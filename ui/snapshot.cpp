@@ -11,37 +11,54 @@
 namespace {
 
 // More written than this share of the array (one in Share elements) costs more than one whole pass
-// that copies and plots; below Least elements either is quick.
+// that copies and plots, and so for a column; below Least elements either is quick.
 constexpr size_t Share = 4;
 constexpr size_t Least = size_t{1} << 20;
-// More values changed than this share (one in MovesShare elements) cost more moved one by one than
-// a raster built whole from the copy, which goes at the speed of reading it.
-constexpr size_t MovesShare = 32;
 // Below this many elements written one core is quicker than waking the helper.
 constexpr size_t TwoCoreElements = size_t{1} << 16;
+// How many stretches ahead a take asks for the memory of the stretches it reads.
+constexpr size_t PrefetchAhead = 8;
+constexpr size_t CacheLineElements = 64 / sizeof(int32_t);
+
+// Asks for the memory of a stretch of the run's array and of the copy. Inlined: GCC takes a
+// function that only prefetches for one without effect, and drops its calls.
+[[gnu::always_inline]] inline void PrefetchStretch(const TWord* live, const int32_t* copy,
+                                                   size_t first) {
+  for (size_t i = first; i < first + TIntArray::Stretch; i += CacheLineElements) {
+    __builtin_prefetch(live + i);
+    __builtin_prefetch(copy + i);
+  }
+}
 
 }  // namespace
 
 bool TSnapshot::Take(TIntArray& a, int32_t l, int32_t r, int w, int h) {
   L_ = l;
   R_ = r;
-  if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h) ||
-      !a.WrittenAtMost(std::max(a.size() / Share, Least))) {
+  auto whole = [&] {
     Taken_ = ETaken::Whole;
     return TakeWhole(a, w, h);
-  }
+  };
+  if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h))
+    return whole();
   Taken_ = ETaken::Written;
+  // More stretches written than this, and one pass over the whole array is quicker.
+  const size_t most = std::max(a.size() / Share, Least) / TIntArray::Stretch;
   // What the take needs memory for, before any mark is taken.
   try {
-    Written_.reserve(a.size() / TIntArray::Stretch + 1);
+    Written_.reserve(most);
     Raster_.PrepareMoves();
   } catch (const std::bad_alloc&) {
-    Taken_ = ETaken::Whole;
-    return TakeWhole(a, w, h);  // which copies the array at the least
+    return whole();  // which copies the array at the least
   }
   Written_.clear();
-  a.TakeWritten([this](size_t first, size_t) { Written_.push_back(first); });
-  if (CopyWritten(a, std::max(a.size() / MovesShare, Least))) return true;
+  if (!a.TakeWritten([this, most](size_t first, size_t) {
+        if (Written_.size() == most) return false;
+        Written_.push_back(first);
+        return true;
+      }))
+    return whole();
+  if (CopyWritten(a)) return true;
   try {
     Raster_.Build(A_.data(), A_.size(), w, h);
   } catch (const std::bad_alloc&) {
@@ -75,59 +92,74 @@ bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
   return true;
 }
 
-bool TSnapshot::CopyWritten(const TIntArray& a, size_t most) {
-  // Elements first .. end - 1 of the stretches written, the plot moved along by moves for at most
-  // budget changed values; false when it stopped moving.
+bool TSnapshot::CopyWritten(const TIntArray& a) {
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
-  auto copyRange = [&](size_t first, size_t end, TPlotRaster::TMoves& moves, size_t& budget) {
+  // The stretches written s .. end - 1, their elements from .. to - 1 (whole columns), column by
+  // column with part's scratch: a column of which more than one element in Share lies in them
+  // copied and passed over whole, the others' stretches copied with the plot moved along; false
+  // where the plot did not keep up.
+  auto takePart = [&](size_t s, size_t end, size_t from, size_t to, int part) {
+    TPlotRaster::TMoves moves(Raster_, part);
     bool moving = true;
     auto take = [&](size_t i) {
       const int32_t value = live[i].load();
       if (value == copy[i]) return;
-      moving = moving && budget > 0 && moves(copy, i, copy[i], value);
-      budget -= budget > 0 ? 1 : 0;
+      moving = moving && moves(copy, i, copy[i], value);
       copy[i] = value;
     };
-    size_t i = first;
-    // Four at a time while nothing changed, which is most of a stretch.
-    for (; i + 4 <= end; i += 4) {
-      if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
-      for (size_t j = i; j < i + 4; ++j)
-        take(j);
+    auto copyRange = [&](size_t i, size_t stop) {
+      // Four at a time while nothing changed, which is most of a stretch.
+      for (; i + 4 <= stop; i += 4) {
+        if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
+        for (size_t j = i; j < i + 4; ++j)
+          take(j);
+      }
+      for (; i < stop; ++i)
+        take(i);
+    };
+    while (s < end) {
+      const size_t first = std::max(Written_[s], from);
+      if (first >= to) break;
+      const int k = Raster_.ColumnOf(first);
+      const size_t columnFirst = Raster_.ColumnFirst(k);
+      const size_t columnEnd = std::min(Raster_.ColumnFirst(k + 1), to);
+      size_t t = s;  // past the column's stretches
+      while (t < end && Written_[t] < columnEnd)
+        ++t;
+      if ((t - s) * TIntArray::Stretch * Share > columnEnd - columnFirst) {
+        Raster_.PassColumn(live, copy, k, part);
+      } else {
+        for (size_t u = s; u < t; ++u) {
+          if (u + PrefetchAhead < end) PrefetchStretch(live, copy, Written_[u + PrefetchAhead]);
+          copyRange(std::max(Written_[u], first),
+                    std::min(Written_[u] + TIntArray::Stretch, columnEnd));
+        }
+      }
+      // A stretch that reaches into the next column is taken there too.
+      s = Written_[t - 1] + TIntArray::Stretch > columnEnd ? t - 1 : t;
+      from = columnEnd;
     }
-    for (; i < end; ++i)
-      take(i);
+    moves.Finish(copy);
     return moving;
   };
   const size_t stretches = Written_.size();
-  if (stretches * TIntArray::Stretch < TwoCoreElements) {
-    TPlotRaster::TMoves moves(Raster_);
-    bool moving = true;
-    for (size_t first : Written_)
-      moving =
-          copyRange(first, std::min(first + TIntArray::Stretch, a.size()), moves, most) && moving;
-    return moving;
-  }
-  // Both cores, split where a column begins: each moves the centres of its own columns only.
+  if (stretches * TIntArray::Stretch < TwoCoreElements)
+    return takePart(0, stretches, 0, a.size(), 0);
+  // Both cores, split where a column begins: each moves the centres of its own columns only. The
+  // stretch that holds the split, if any, lies on both sides.
   const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
+  const auto firstEnd = std::partition_point(Written_.begin(), Written_.end(),
+                                             [split](size_t first) { return first < split; });
+  const auto secondBegin =
+      std::partition_point(Written_.begin(), Written_.end(),
+                           [split](size_t first) { return first + TIntArray::Stretch <= split; });
   bool moving[2] = {true, true};
-  // The stretches from the one that holds the split on lie on the second core's side, that one
-  // partly on the first's.
-  const auto beyond = std::partition_point(Written_.begin(), Written_.end(), [split](size_t first) {
-    return first + TIntArray::Stretch <= split;
-  });
   auto part = [&](int which) {
-    TPlotRaster::TMoves moves(Raster_);
-    size_t budget = most / 2;
-    for (auto s = which == 0 ? Written_.begin() : beyond; s != Written_.end(); ++s) {
-      const size_t first = *s;
-      if (which == 0 && first >= split) break;
-      const size_t end = std::min(first + TIntArray::Stretch, a.size());
-      const size_t from = which == 0 ? first : std::max(first, split);
-      const size_t to = which == 0 ? std::min(end, split) : end;
-      if (from < to) moving[which] = copyRange(from, to, moves, budget) && moving[which];
-    }
+    moving[which] = which == 0
+                        ? takePart(0, static_cast<size_t>(firstEnd - Written_.begin()), 0, split, 0)
+                        : takePart(static_cast<size_t>(secondBegin - Written_.begin()), stretches,
+                                   split, a.size(), 1);
   };
   RunOnTwoCores(part);
   return moving[0] && moving[1];

@@ -15,9 +15,10 @@
 // after a run it shows the run's final state until the next run's first tick.
 //
 // Each tick takes the run's state (Take): the stretches the run's array marked as written since
-// the tick before, copied, with the plot kept up element by element, or built anew from the copy
-// where more values changed than that is cheaper for (or a value changed that the plot cannot keep
-// up); or the whole array in one pass that copies and plots, where nothing can be kept up or that
+// the tick before, column by column of the plot: a column much of which was written is copied and
+// plotted anew in one pass over it; in the others the stretches are copied, with the plot kept up
+// element by element, or made anew from the copy where more values changed than that is cheaper
+// for. The whole array goes in one pass that copies and plots where nothing can be kept up or that
 // is cheaper: the first tick of a run (the copy still holds the previous run's array), a canvas of
 // another size, or much of the array written. Either way the copy holds afterwards, element for
 // element, what a copy of the whole array at that tick would have read.
@@ -43,10 +44,10 @@ class TSnapshot {
  private:
   // The copy and the plot made anew from every element of a.
   bool TakeWhole(TIntArray& a, int w, int h);
-  // The stretches of a taken as written (Written_), copied, and the plot moved along for at most
-  // most changed values; false where the plot did not keep up (more values changed, or one it
-  // cannot keep up), and is to be built from the copy, which is whole all the same.
-  bool CopyWritten(const TIntArray& a, size_t most);
+  // The stretches of a taken as written (Written_), copied, and the plot moved along; false where
+  // the plot did not keep up (a value outside the array's range) and is to be built from the copy,
+  // which is whole all the same.
+  bool CopyWritten(const TIntArray& a);
 
   TLargeArray<int32_t> A_;  // reused while the length stays the same
   int32_t L_ = 0;

@@ -66,7 +66,8 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
     int H;
     EOrders Order;
   };
-  const TCase cases[] = {{5000, 320, 200, EOrders::Random},
+  const TCase cases[] = {{200000, 64, 100, EOrders::Random},
+                         {5000, 320, 200, EOrders::Random},
                          {3001, 64, 500, EOrders::AlmostSorted},
                          {150, 700, 60, EOrders::ReverselySorted}};
   for (const TAlgorithmEntry& algorithm : Algorithms) {
@@ -107,8 +108,9 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
 }
 
 // Ticks after many writes, which both cores take, split where a column begins: scattered ones,
-// runs across columns, and a value no run makes, which the plot cannot be moved for (it is built
-// from the copy instead).
+// runs across columns (passed over whole), runs within a column (moved, and passed over when the
+// moves come thick), runs of one value, which empty rows of their columns, and a value no run
+// makes, which the plot cannot be moved for (it is built from the copy instead).
 TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
@@ -121,18 +123,23 @@ TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
     const char* What;
     int32_t Scattered;
     int32_t Run;
+    bool OneValue;
     bool Outside;
-  } ticks[] = {{"scattered", 12000, 0, false},
-               {"a run over many columns", 0, 600000, false},
-               {"both", 5000, 300000, false},
-               {"a value outside 0 .. n - 1", 5000, 300000, true}};
+  } ticks[] = {{"scattered", 12000, 0, false, false},
+               {"a run over many columns", 0, 600000, false, false},
+               {"both", 5000, 300000, false, false},
+               {"a run within a column", 3000, 1000, false, false},
+               {"a run of one value over many columns", 3000, 100000, true, false},
+               {"a run of one value within a column", 3000, 1000, true, false},
+               {"a value outside 0 .. n - 1", 5000, 300000, false, true}};
   for (const auto& tick : ticks) {
     SCOPED_TRACE(tick.What);
     for (int32_t j = 0; j < tick.Scattered; ++j)
       a[random() % static_cast<uint32_t>(n)] = value();
     const auto run = static_cast<int32_t>(random() % static_cast<uint32_t>(n - tick.Run));
+    const int32_t one = value();
     for (int32_t i = run; i < run + tick.Run; ++i)
-      a[i] = value();
+      a[i] = tick.OneValue ? one : value();
     if (tick.Outside) a[random() % static_cast<uint32_t>(n)] = n;
     ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
     EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);
