@@ -59,7 +59,7 @@ void TPlotRaster::PrepareMoves() {
 }
 
 bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
-  Leave(a);
+  Finish(a);
   const int k = Raster_.Columns_.MagnitudeOf(static_cast<uint32_t>(i));
   uint32_t* const counts = Raster_.CountsOf(a, k);
   if (counts == nullptr) return false;
@@ -72,10 +72,9 @@ bool TPlotRaster::TMoves::Enter(const int32_t* a, size_t i) {
   return true;
 }
 
-void TPlotRaster::TMoves::Leave(const int32_t* a) {
+void TPlotRaster::TMoves::Finish(const int32_t* a) {
   if (!Repass_) return;
   Repass_ = false;
-  Begin_ = End_ = 0;
   Raster_.Repass(a, K_, Part_);
 }
 

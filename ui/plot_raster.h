@@ -76,15 +76,14 @@ class TPlotRaster {
       if (Counts_[s]++ == 0) Raster_.SetCentreOf(K_, s, true);
       return true;
     }
-    // Ends the moves in a, the array with the moved values.
-    void Finish(const int32_t* a) { Leave(a); }
+    // Ends the moves in the column at hand, a being the array with the moved values: passes over
+    // the column anew where it had more moves than that is worth.
+    void Finish(const int32_t* a);
 
    private:
-    // Makes element i's column the one at hand, counting it if need be, after leaving the one
+    // Makes element i's column the one at hand, counting it if need be, after finishing the one
     // before.
     bool Enter(const int32_t* a, size_t i);
-    // Passes over the column at hand anew where it had more moves than that is worth.
-    void Leave(const int32_t* a);
 
     TPlotRaster& Raster_;
     const int Part_;

@@ -149,17 +149,14 @@ bool TSnapshot::CopyWritten(const TIntArray& a) {
   // Both cores, split where a column begins: each moves the centres of its own columns only. The
   // stretch that holds the split, if any, lies on both sides.
   const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
-  const auto firstEnd = std::partition_point(Written_.begin(), Written_.end(),
-                                             [split](size_t first) { return first < split; });
   const auto secondBegin =
       std::partition_point(Written_.begin(), Written_.end(),
                            [split](size_t first) { return first + TIntArray::Stretch <= split; });
   bool moving[2] = {true, true};
   auto part = [&](int which) {
-    moving[which] = which == 0
-                        ? takePart(0, static_cast<size_t>(firstEnd - Written_.begin()), 0, split, 0)
-                        : takePart(static_cast<size_t>(secondBegin - Written_.begin()), stretches,
-                                   split, a.size(), 1);
+    moving[which] = which == 0 ? takePart(0, stretches, 0, split, 0)
+                               : takePart(static_cast<size_t>(secondBegin - Written_.begin()),
+                                          stretches, split, a.size(), 1);
   };
   RunOnTwoCores(part);
   return moving[0] && moving[1];
