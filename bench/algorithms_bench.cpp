@@ -41,8 +41,11 @@ void Instrumented(benchmark::State& state, const std::string& name) {
     run->SetPacer([](uint8_t, bool) {});
     state.ResumeTiming();
     run->Start();
+    // Polled asleep: a loop that spins on IsRunning reads the line of the run that the worker
+    // writes its markers to at every step, and took the line from it (a Heapsort of a million
+    // twice as long on two cores).
     while (run->IsRunning())
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
