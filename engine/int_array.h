@@ -28,16 +28,20 @@ class TIntArray {
   static constexpr size_t Stretch = size_t{1} << StretchShift;  // elements per mark
   static constexpr int WordShift = StretchShift + 6;            // 2^12 elements per word of marks
 
-  // One element: a read loads it, a write stores it and marks its stretch.
+  // One element: a read loads it, a write stores it and marks its stretch. Always inlined, as is
+  // the step: GCC otherwise leaves some of them as calls in the algorithms' loops (a Quicksort's
+  // exchange, a Mergesort's step), with the element's reference made in memory for each.
   class TElement {
    public:
-    TElement(TIntArray& array, size_t i) : Array_(array), I_(i) {}
-    operator int32_t() const { return Array_.Words_[I_].load(); }
-    TElement& operator=(int32_t value) {
+    [[gnu::always_inline]] TElement(TIntArray& array, size_t i) : Array_(array), I_(i) {}
+    [[gnu::always_inline]] operator int32_t() const { return Array_.Words_[I_].load(); }
+    [[gnu::always_inline]] TElement& operator=(int32_t value) {
       Array_.Write(I_, value);
       return *this;
     }
-    TElement& operator=(const TElement& other) { return *this = static_cast<int32_t>(other); }
+    [[gnu::always_inline]] TElement& operator=(const TElement& other) {
+      return *this = static_cast<int32_t>(other);
+    }
 
    private:
     TIntArray& Array_;
@@ -48,7 +52,7 @@ class TIntArray {
   // n elements, uninitialised, and no stretch marked. Throws std::bad_alloc without the memory.
   explicit TIntArray(size_t n);
 
-  TElement operator[](size_t i) { return {*this, i}; }
+  [[gnu::always_inline]] TElement operator[](size_t i) { return {*this, i}; }
   int32_t operator[](size_t i) const { return Words_[i].load(); }
   size_t size() const { return Words_.size(); }
   bool empty() const { return Words_.empty(); }
@@ -92,7 +96,7 @@ class TIntArray {
  private:
   std::atomic_ref<uint64_t> Marks(size_t word) { return std::atomic_ref<uint64_t>(Marks_[word]); }
 
-  void Write(size_t i, int32_t value) {
+  [[gnu::always_inline]] void Write(size_t i, int32_t value) {
     Words_[i].store(value);
     std::atomic_ref<uint64_t> marks = Marks(i >> WordShift);
     const uint64_t mark = uint64_t{1} << (i >> StretchShift & 63);

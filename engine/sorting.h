@@ -100,10 +100,11 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
 
   // One step of the algorithm, on the worker: a paced step's tones handed over, when the run has
-  // tones; the pacer (by default a 1 ms sleep when paced, and
-  // no call at all when not, so that an unpaced detail step costs a load and a compare), then
-  // whether the run is still running, read after the pause so that a stop during it counts here.
-  uint8_t Update(uint8_t level) {
+  // tones; the pacer (by default a 1 ms sleep when paced, and no call at all when not, so that an
+  // unpaced detail step costs a load and a compare), then whether the run is still running, read
+  // after the pause so that a stop during it counts here. Always inlined into the algorithms'
+  // loops, which GCC would otherwise call it from in some (Mergesort's).
+  [[gnu::always_inline]] uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
     if (paced && Tones_ != nullptr) Tones_->Step(A, L, R);
     if (Pacer_) {

@@ -36,8 +36,9 @@ class TSortingAlgorithm {
   // Sorts run.A in place into ascending order, or returns early when the run is stopped.
   virtual int32_t Run(TSorting& run) = 0;
 
-  // Exchanges values[i] and values[j]; touches neither the markers nor the steps.
-  static int32_t Swap_(TIntArray& values, int32_t i, int32_t j) {
+  // Exchanges values[i] and values[j]; touches neither the markers nor the steps. Always inlined,
+  // like the elements' reads and writes.
+  [[gnu::always_inline]] static int32_t Swap_(TIntArray& values, int32_t i, int32_t j) {
     const int32_t v = values[i];
     values[i] = values[j];
     values[j] = v;
