@@ -14,8 +14,10 @@
 // which knows which stretches of it were written since the window last looked, so that the window
 // copies only those.
 //
-// A write stores the element, then marks its stretch of 64 elements: a bit in a word of 64 such
-// marks, stored with release. The window takes a word of marks by exchanging it for 0 with acquire
+// A write stores the element, then marks its stretch of 16 elements (a cache line): a bit in a
+// word of 64 such marks, stored with release. A stretch no longer than a line keeps what scattered
+// writes mark to the lines they wrote (a heap's sifts, whose writes lie further apart at every
+// level). The window takes a word of marks by exchanging it for 0 with acquire
 // and then reads their stretches, so it sees every write whose mark it took. The worker alone
 // writes marks, by a load and a store, not by an atomic read-modify-write, which would cost every
 // write far more: where the window's exchange falls between the two, the store brings back marks
@@ -24,9 +26,9 @@
 // exchange, and the next look takes it. The worker never waits.
 class TIntArray {
  public:
-  static constexpr int StretchShift = 6;
+  static constexpr int StretchShift = 4;
   static constexpr size_t Stretch = size_t{1} << StretchShift;  // elements per mark
-  static constexpr int WordShift = StretchShift + 6;            // 2^12 elements per word of marks
+  static constexpr int WordShift = StretchShift + 6;            // 2^10 elements per word of marks
 
   // One element: a read loads it, a write stores it and marks its stretch. Always inlined, as is
   // the step: GCC otherwise leaves some of them as calls in the algorithms' loops (a Quicksort's
