@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# make run: install what is missing, build, start the window.
+# make run: install what is missing, build the program (not its tests), start the window.
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
 #            and UndefinedBehaviorSanitizer, and with ThreadSanitizer; the last two include a soak.
 # make bench: the benchmarks.
@@ -9,10 +9,14 @@
 # make package: build/release/tauschwerk_<version>_amd64.deb.
 
 SHELL := /bin/bash
-.PHONY: run test bench screenshot package build deps clean
+.PHONY: run test bench screenshot package program build deps clean
 
-run: build
+run: program
 	@scripts/run.sh
+
+program: deps
+	cmake --preset release -DTAUSCHWERK_BENCH=OFF
+	cmake --build --preset release --target tauschwerk
 
 build: deps
 	cmake --preset release -DTAUSCHWERK_BENCH=OFF
@@ -40,7 +44,7 @@ bench: deps
 package: build
 	cmake --build --preset release --target package
 
-screenshot: build
+screenshot: program
 	scripts/screenshot.sh
 
 deps:
