@@ -158,10 +158,11 @@ bool FillOnTwoCores(int32_t n, int32_t split, const TFillProgress& progress, TPa
       whole = MakeInChunks(first, split, n, progress);
       return;
     }
-    // The helper makes them: progress is told at each of its chunks meanwhile.
+    // The helper makes them: progress is told at each of its chunks meanwhile (the split itself
+    // was told with this thread's last chunk).
     for (int32_t made = secondMade.load(std::memory_order_acquire); made < n - split;
          made = secondMade.load(std::memory_order_acquire)) {
-      if (!Tell(progress, split + made)) return;
+      if (made > 0 && !Tell(progress, split + made)) return;
       secondMade.wait(made, std::memory_order_acquire);
     }
     last = &second;

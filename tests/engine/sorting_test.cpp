@@ -201,27 +201,36 @@ TEST(FillElements, OnTwoCoresTheDrawsAreThoseInOrder) {
   }
 }
 
-// On both cores progress is told the leading elements made, at increasing counts up to all of
-// them; stopped at a report early, halfway or at the end, the filling gives false with the
-// leading elements told made, and after the first report the draws of those alone made.
+// On both cores progress is told the leading elements made, at counts that rise up to all of
+// them, each told once: also where this thread makes a single chunk and then tells the helper's,
+// which has made none yet; stopped at a report early, halfway or at the end, the filling gives
+// false with the leading elements told made, and after the first report the draws of those alone
+// made.
 TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
   const int32_t n = 1000003;
   for (int32_t order : {0, 2, 3}) {
     SCOPED_TRACE(order);
     int32_t next = 0;
     const std::vector<int32_t> expected = InOrder(n, EOrders::Create(order), next);
-    SeedRandom(n);
-    TIntArray a(static_cast<size_t>(n));
-    std::vector<int32_t> told;
-    EXPECT_TRUE(TSorting::FillElements(a, EOrders::Create(order), [&](int32_t made) {
-      told.push_back(made);
-      return true;
-    }));
-    EXPECT_EQ(Values(a), expected);
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.front(), TSorting::FillChunk);
-    EXPECT_EQ(told.back(), n);
-    EXPECT_TRUE(std::is_sorted(told.begin(), told.end(), std::less_equal<>()));
+    for (const double share : {FirstShare(EOrders::Create(order)), 0.0}) {
+      SCOPED_TRACE(share);
+      SeedRandom(n);
+      TIntArray a(static_cast<size_t>(n));
+      std::vector<int32_t> told;
+      EXPECT_TRUE(FillInOrder(
+          a, EOrders::Create(order),
+          [&](int32_t made) {
+            told.push_back(made);
+            return true;
+          },
+          share));
+      EXPECT_EQ(Values(a), expected);
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ(told.front(), TSorting::FillChunk);
+      EXPECT_EQ(told.back(), n);
+      EXPECT_TRUE(std::is_sorted(told.begin(), told.end(), std::less_equal<>()))
+          << testing::PrintToString(told);
+    }
 
     for (int32_t stopFrom : {1, n / 2, n}) {
       SCOPED_TRACE(stopFrom);
