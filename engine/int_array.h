@@ -17,13 +17,13 @@
 // A write stores the element, then marks its stretch of 16 elements (a cache line): a bit in a
 // word of 64 such marks, stored with release. A stretch no longer than a line keeps what scattered
 // writes mark to the lines they wrote (a heap's sifts, whose writes lie further apart at every
-// level). The window takes a word of marks by exchanging it for 0 with acquire
-// and then reads their stretches, so it sees every write whose mark it took. The worker alone
-// writes marks, by a load and a store, not by an atomic read-modify-write, which would cost every
-// write far more: where the window's exchange falls between the two, the store brings back marks
-// the window has taken, whose stretches the next look copies again to no effect, and never loses
-// the worker's own; a write whose mark the window did not take has marked its stretch after the
-// exchange, and the next look takes it. The worker never waits.
+// level). The window takes a word of marks by exchanging it for 0 with acquire and then reads
+// their stretches, so it sees every write whose mark it took. The worker alone writes marks, by a
+// load and a store, not by an atomic read-modify-write, which would cost every write far more:
+// where the window's exchange falls between the two, the store brings back marks the window has
+// taken, whose stretches the next look copies again to no effect, and never loses the worker's
+// own; a write whose mark the window did not take has marked its stretch after the exchange, and
+// the next look takes it. The worker never waits.
 class TIntArray {
  public:
   static constexpr int StretchShift = 4;
