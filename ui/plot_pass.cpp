@@ -151,8 +151,7 @@ class TPlotRaster::TPass {
  public:
   TPass(TPlotRaster& raster, int part)
       : Raster_(raster),
-        Buckets_(raster.Rows_.Buckets()),
-        Shift_(raster.Rows_.Shift()),
+        RowsLookup_(raster.Rows_.Lookup()),
         RowFirst_(raster.RowFirst_.data()),
         Limit_(static_cast<uint32_t>(raster.N_)),
         Marks_(raster.Marks_[part].data()),
@@ -258,10 +257,7 @@ class TPlotRaster::TPass {
   }
 
   // The row (of the scale) of a value 0 .. n - 1.
-  uint32_t RowOf(uint32_t u) const {
-    const TScale::TBucket& bucket = Buckets_[u >> Shift_];
-    return static_cast<uint32_t>(bucket.K) + (u >= bucket.Next ? 1u : 0u);
-  }
+  uint32_t RowOf(uint32_t u) const { return static_cast<uint32_t>(RowsLookup_.MagnitudeOf(u)); }
 
   // Takes the run of marked rows around row as the one that needs no look-up.
   void TakeRunAround(uint32_t row) {
@@ -309,8 +305,7 @@ class TPlotRaster::TPass {
   void SetCentre(int cy) { Raster_.SetCentre(Column_, cy); }
 
   TPlotRaster& Raster_;
-  const TScale::TBucket* const Buckets_;
-  const int Shift_;
+  const TScale::TLookup RowsLookup_;
   const uint32_t* const RowFirst_;
   const uint32_t Limit_;  // values 0 .. n - 1 lie within the table
   uint64_t* const Marks_;

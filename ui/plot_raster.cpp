@@ -85,10 +85,12 @@ uint32_t* TPlotRaster::CountsOf(const int32_t* a, int k) {
   std::fill_n(counts, rows, 0);
   const auto n = static_cast<int64_t>(N_);
   const int64_t end = std::min(Columns_.First(k + 1), n);
+  const TScale::TLookup row = Rows_.Lookup();
+  const auto limit = static_cast<uint32_t>(N_);
   for (int64_t i = Columns_.First(k); i < end; ++i) {
     const auto u = static_cast<uint32_t>(a[i]);
-    if (u >= N_) return nullptr;
-    ++counts[Rows_.MagnitudeOf(u)];
+    if (u >= limit) return nullptr;
+    ++counts[row.MagnitudeOf(u)];
   }
   Counted_[static_cast<size_t>(k)] = 1;
   return counts;

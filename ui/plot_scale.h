@@ -30,13 +30,20 @@ class TScale {
   // The smallest value whose magnitude is k or more (tabled scales, k = 0 .. Reach() + 1); values
   // beyond the last bucket are not tabled.
   int64_t First(int k) const { return First_[static_cast<size_t>(k)]; }
-  const TBucket* Buckets() const { return Buckets_.data(); }
-  int Shift() const { return Shift_; }  // a bucket holds 2^Shift() values
-  // The magnitude of a value below First(Reach() + 1), by its bucket (tabled scales).
-  int MagnitudeOf(uint32_t u) const {
-    const TBucket& bucket = Buckets_[u >> Shift_];
-    return bucket.K + (u >= bucket.Next ? 1 : 0);
-  }
+  // The magnitude of a value below First(Reach() + 1), by its bucket (tabled scales), where a
+  // bucket holds 2^Shift values. A loop over many values holds the look-up in a local: with the
+  // table's place in registers rather than loaded again at every value, as it would be where a
+  // store in the loop might be one to the scale (a count's).
+  struct TLookup {
+    const TBucket* Buckets;
+    int Shift;
+    int MagnitudeOf(uint32_t u) const {
+      const TBucket& bucket = Buckets[u >> Shift];
+      return bucket.K + (u >= bucket.Next ? 1 : 0);
+    }
+  };
+  TLookup Lookup() const { return {Buckets_.data(), Shift_}; }
+  int MagnitudeOf(uint32_t u) const { return Lookup().MagnitudeOf(u); }
 
   // trunc(v / d * extent); values so far outside the array's range that the result would not fit
   // come out as +-2^30 pixels, as far off every canvas.
