@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <variant>
@@ -63,6 +66,29 @@ std::string UsageOf(const wxCmdLineParser& parser) {
   std::string usage = parser.GetUsageString().utf8_string();
   if (usage.empty() || usage.back() != '\n') usage += '\n';
   return usage;
+}
+
+// Under an address-space limit (ulimit -v), what the libraries reserve for their threads is kept
+// in proportion to it, so that it does not depend on the number of processors. Unlimited, every
+// thread that calls malloc gets an arena of its own, up to eight per processor, and each reserves
+// 64 MiB of address space; Mesa's software rasteriser starts two threads per processor, each with
+// a stack of the stack limit (8 MiB). On 15 processors that came to 2.8 GB before the first
+// element, and under a lower limit the rasteriser's threads failed to get memory and crashed the
+// program, or left the window waiting on them for ever. So: an arena for every GiB of the limit,
+// and a rasteriser thread for every 256 MiB of it (two at the least, as on a machine of two
+// processors). A user's own choice (MALLOC_ARENA_MAX, LP_NUM_THREADS) stands. Called before any
+// thread exists.
+void FitLibrariesToAddressSpace() {
+  const std::optional<size_t> limit = AddressSpaceLimit();
+  if (!limit) return;
+  constexpr size_t GiB = size_t{1} << 30;
+  const size_t processors = UsableProcessors();
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+    const size_t arenas = std::clamp<size_t>(*limit / GiB, 1, 8 * processors);
+    mallopt(M_ARENA_MAX, static_cast<int>(arenas));
+  }
+  const size_t rasterisers = std::clamp<size_t>(*limit / (GiB / 4), 2, processors);
+  if (rasterisers < processors) setenv("LP_NUM_THREADS", std::to_string(rasterisers).c_str(), 0);
 }
 
 void Tell(const TCommandLineAnswer& answer) {
@@ -211,6 +237,7 @@ int RunTauschwerk(int argc, char** argv, const char* version) {
     }
     CheckedDisplay = display;
   }
+  FitLibrariesToAddressSpace();
   BeginTimerResolution();
   // Never destroyed once wxWidgets has it; wxEntry returns only when OnInit has failed.
   wxApp::SetInstance(application.release());

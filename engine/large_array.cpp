@@ -2,9 +2,10 @@
 #include "engine/large_array.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
+
+#include "engine/platform.h"
 
 namespace {
 
@@ -21,20 +22,11 @@ constexpr size_t HugeArray = size_t{32} << 20;
 // crashes in its generated code, GLib aborts. Such an array counts as one without memory.
 constexpr size_t Headroom = size_t{64} << 20;
 
-// Whether the address space (or the data segment, which counts the heap) has a limit at all: without one, the system hands out address space
-// for the asking, and a probe would only cost time (under ThreadSanitizer, clearing the shadow of
-// 64 MiB at every array).
-bool AddressSpaceLimited() {
-  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    rlimit limit{};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
-  }
-  return false;
-}
-
-// Whether Headroom bytes can still be had: taken and given back at once, untouched.
+// Whether Headroom bytes can still be had: taken and given back at once, untouched. Without a
+// limit the system hands out address space for the asking, and a probe would only cost time
+// (under ThreadSanitizer, clearing the shadow of 64 MiB at every array).
 bool HeadroomLeft() {
-  if (!AddressSpaceLimited()) return true;
+  if (!AddressSpaceLimit()) return true;
   void* probe = std::malloc(Headroom);
   std::free(probe);
   return probe != nullptr;

@@ -2,12 +2,16 @@
 #include "engine/platform.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -63,6 +67,25 @@ void BeginTimerResolution() {
     PreviousTimerSlack = static_cast<unsigned long>(previous);
     std::atexit(EndTimerResolution);
   }
+}
+
+std::optional<size_t> AddressSpaceLimit() {
+  std::optional<size_t> least;
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+    const auto bytes = static_cast<size_t>(limit.rlim_cur);
+    if (!least || bytes < *least) least = bytes;
+  }
+  return least;
+}
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1U, std::thread::hardware_concurrency());
 }
 
 struct TThread::TImpl {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The few operating-system services the program needs: a millisecond clock, a 1 ms sleep, the
 // request for 1 ms timer resolution, and a worker thread.
@@ -18,6 +19,14 @@ void SleepOneMillisecond();
 // of the calling thread, which threads created later inherit, so it is called on the main thread
 // before any worker exists. The previous value is restored when the process exits.
 void BeginTimerResolution();
+
+// The address space the process may take when it is limited (ulimit -v, or the limit of the data
+// segment, which counts the heap and every private mapping): the smaller of the two; nothing when
+// neither is.
+std::optional<size_t> AddressSpaceLimit();
+
+// The processors this process may run on (its affinity, as taskset sets it).
+unsigned UsableProcessors();
 
 // A thread running entry(argument). The entry owns its argument. A thread that is neither waited
 // for nor released is released when its handle is destroyed.

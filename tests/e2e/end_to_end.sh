@@ -190,4 +190,18 @@ status=0
 [ "$status" -eq 1 ] || fail "status $status after --order Zufall"
 grep -q '^--order: "Zufall" steht nicht in der Liste der Anordnungen. Möglich sind "zufällig"' \
   "$out/bad-order.txt" || fail "after --order Zufall: $(cat "$out/bad-order.txt")"
+# 8. Under an address-space limit of 1 GiB (ulimit -v), on however many processors the machine has:
+#    Bozosort on 1000 elements sorts in its window, and the close ends it with status 0. (A build
+#    with a sanitizer cannot even start under such a limit, its shadow memory alone being terabytes
+#    of address space: there --version fails, and the check is the release build's.)
+limit=$((1 << 30))
+if prlimit --as=$limit "$binary" --version >/dev/null 2>&1; then
+  prlimit --as=$limit "$binary" --algorithm Bozosort --count 1000 --start 2>"$out/stderr.txt" &
+  pid=$!
+  window=$(wait_for_window) || fail "under a limit of 1 GiB: no window"
+  until_within 30 shows_array limited-1 || fail "under a limit of 1 GiB: no array on the screen"
+  until_within 10 moves limited || fail "under a limit of 1 GiB: the array did not move"
+  close
+  [ ! -s "$out/stderr.txt" ] || fail "under a limit of 1 GiB: $(cat "$out/stderr.txt")"
+fi
 echo "end to end: passed"
