@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
+#include <exception>
+#include <new>
 
 TFileSound::TFileSound(std::shared_ptr<TTones> tones, std::unique_ptr<TWavFile> file,
                        std::string path)
@@ -16,7 +17,10 @@ TFileSound::TFileSound(std::shared_ptr<TTones> tones, std::unique_ptr<TWavFile> 
   Thread_ = std::thread([this] {
     try {
       Record();
-    } catch (const std::system_error&) {  // a lock that failed: the recording ends here
+    } catch (const std::bad_alloc&) {  // nothing of it allocates; should something, it ends
+      Abort("nicht genug Speicher");
+    } catch (const std::exception& error) {  // a lock that failed
+      Abort(error.what());
     }
   });
 }
@@ -32,6 +36,19 @@ void TFileSound::Stop() {
   }
   Wake_.notify_one();
   if (Thread_.joinable()) Thread_.join();
+  const char* why = nullptr;
+  if (!File_->Close(why)) {
+    std::fprintf(stderr, "Die Tonaufnahme in \"%s\" ist nicht vollst\u00e4ndig: %s.\n",
+                 Path_.c_str(), why);
+    std::fflush(stderr);
+  }
+}
+
+void TFileSound::Abort(const char* why) noexcept {
+  if (Failed_) return;
+  Failed_ = true;
+  std::fprintf(stderr, "Die Tonaufnahme in \"%s\" bricht ab: %s.\n", Path_.c_str(), why);
+  std::fflush(stderr);
 }
 
 void TFileSound::Record() {
@@ -53,12 +70,7 @@ void TFileSound::WriteUpTo(int64_t nowNs, int64_t lag) {
         static_cast<size_t>(std::min<int64_t>(end - Stream_.Position(), TSoundStream::MaxBlock));
     const std::span<int16_t> samples(Block_.data(), n);
     Stream_.Render(samples, nowNs, nowSample);
-    std::string why;
-    if (!File_->Append(samples, why)) {
-      Failed_ = true;
-      std::fprintf(stderr, "Die Tonaufnahme in \"%s\" bricht ab: %s.\n", Path_.c_str(),
-                   why.c_str());
-      std::fflush(stderr);
-    }
+    const char* why = nullptr;
+    if (!File_->Append(samples, why)) Abort(why);
   }
 }

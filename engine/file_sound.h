@@ -31,13 +31,16 @@ class TFileSound {
   int64_t StartNs() const { return StartNs_; }
 
   // Records up to a little past now, so that a silence asked for just before has faded, and ends
-  // the recording. Waits at most for the block being written.
+  // the recording: closes the file, and says so on standard error when the close reports that it
+  // may not be whole. Waits at most for the block being written. Called again, it does nothing.
   void Stop();
 
  private:
   void Record();
   // Renders and appends the samples up to the one that now stands for, less lag.
   void WriteUpTo(int64_t nowNs, int64_t lag);
+  // Ends the recording, saying why on standard error; nothing more is written.
+  void Abort(const char* why) noexcept;
 
   TSoundStream Stream_;
   std::unique_ptr<TWavFile> File_;

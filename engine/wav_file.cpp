@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -47,7 +49,7 @@ bool WriteSizes(int fd, int64_t dataBytes) {
 
 }  // namespace
 
-std::string GermanReason(int error) {
+const char* GermanReason(int error) {
   switch (error) {
     case ENOENT:
       return "das Verzeichnis gibt es nicht";
@@ -87,7 +89,10 @@ std::optional<std::string> TWavFile::WhyNotWritable(const std::string& path) {
   return std::nullopt;
 }
 
-std::unique_ptr<TWavFile> TWavFile::Create(const std::string& path, int rate, std::string& why) {
+std::unique_ptr<TWavFile> TWavFile::Create(const std::string& path, int rate, const char*& why) {
+  // Past a file-size limit (ulimit -f) the system ends a process that writes on with SIGXFSZ;
+  // ignored, the write fails with EFBIG instead, and the recording ends as at a full disk.
+  signal(SIGXFSZ, SIG_IGN);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     why = GermanReason(errno);
@@ -113,10 +118,18 @@ std::unique_ptr<TWavFile> TWavFile::Create(const std::string& path, int rate, st
 }
 
 TWavFile::~TWavFile() {
-  close(Fd_);
+  if (Fd_ >= 0) close(Fd_);
 }
 
-bool TWavFile::Append(std::span<const int16_t> samples, std::string& why) {
+bool TWavFile::Close(const char*& why) {
+  if (Fd_ < 0) return true;
+  // Never closed twice: Linux frees the descriptor before it reports an error.
+  if (close(std::exchange(Fd_, -1)) == 0) return true;
+  why = GermanReason(errno);
+  return false;
+}
+
+bool TWavFile::Append(std::span<const int16_t> samples, const char*& why) {
   const int64_t dataBytes = Samples_ * 2;
   const auto bytes = static_cast<int64_t>(samples.size()) * 2;
   if (dataBytes + bytes > MaxDataBytes) {
@@ -131,6 +144,9 @@ bool TWavFile::Append(std::span<const int16_t> samples, std::string& why) {
     if (!WriteAll(Fd_, little.data(), 2 * n,
                   static_cast<off_t>(HeaderBytes + 2 * (Samples_ + static_cast<int64_t>(done))))) {
       why = GermanReason(errno);
+      // What part of the block went in is cut off again, so that the file ends where its header
+      // says; should that fail too, the header still counts only what was appended whole.
+      [[maybe_unused]] const int cut = ftruncate(Fd_, static_cast<off_t>(HeaderBytes + dataBytes));
       return false;
     }
     done += n;

@@ -16,15 +16,22 @@ class TWavFile {
   // Leaves no file behind that was not there.
   static std::optional<std::string> WhyNotWritable(const std::string& path);
   // A new, empty recording at path (an existing file is emptied), or null with why set.
-  static std::unique_ptr<TWavFile> Create(const std::string& path, int rate, std::string& why);
+  // The reasons (why) are static German texts: saying one allocates nothing, so that a recording
+  // can tell why it ended also when memory has run out.
+  static std::unique_ptr<TWavFile> Create(const std::string& path, int rate, const char*& why);
 
   TWavFile(const TWavFile&) = delete;
   TWavFile& operator=(const TWavFile&) = delete;
   ~TWavFile();
 
   // Appends the samples; false when they could not be written (why says so), or would make the
-  // file larger than a WAV file can count (4 GiB, 12 hours at 48 kHz).
-  bool Append(std::span<const int16_t> samples, std::string& why);
+  // file larger than a WAV file can count (4 GiB, 12 hours at 48 kHz). A block that went in only
+  // in part is cut off again.
+  bool Append(std::span<const int16_t> samples, const char*& why);
+  // Closes the file; false when the system reports that what was written may not have reached it
+  // (a network file system or a quota tells some errors only here). Once closed, nothing more is
+  // appended.
+  bool Close(const char*& why);
   int64_t Samples() const { return Samples_; }
 
  private:
@@ -33,5 +40,6 @@ class TWavFile {
   int64_t Samples_ = 0;
 };
 
-// The German words for a system error number (as errno holds it).
-std::string GermanReason(int error);
+// The German words for a system error number (as errno holds it); the system's own words for an
+// error without them.
+const char* GermanReason(int error);

@@ -25,11 +25,11 @@ void TSound::SetOn(bool on) {
     Opened_ = true;
     try {
       if (File_) {
-        std::string why;
+        const char* why = nullptr;
         auto file = TWavFile::Create(*File_, TFileSound::Rate, why);
         if (file == nullptr) {
           std::fprintf(stderr, "Die Tonaufnahme in \"%s\" l\u00e4sst sich nicht anlegen: %s.\n",
-                       File_->c_str(), why.c_str());
+                       File_->c_str(), why);
           Failed_ = true;
         } else {
           Recording_ = std::make_unique<TFileSound>(Tones_, std::move(file), *File_);

@@ -90,4 +90,18 @@ status=0
 [ "$status" -eq 1 ] || fail "status $status after --sound-file into a missing directory"
 [ "$(cat "$out/refused.txt")" = "--sound-file: \"$out/no-such-directory/x.wav\" lässt sich nicht schreiben (das Verzeichnis gibt es nicht)." ] ||
   fail "--sound-file into a missing directory: $(cat "$out/refused.txt")"
+# 5. A file-size limit (ulimit -f 100: 100 KiB, a second of sound) reached while recording: the
+#    recording ends in one line, as at a full disk, the window goes on and the close ends it with
+#    status 0.
+recording="$out/limited.wav"
+start bash -c 'ulimit -f 100 && exec "$0" "$@"' "$binary" --algorithm Bubblesort --count 200 \
+  --sound-file "$recording" --start
+for _ in $(seq 300); do [ -s "$out/stderr.txt" ] && break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Tauschwerk$' >/dev/null || fail "no window after the limit"
+close
+[ "$(cat "$out/stderr.txt")" = "Die Tonaufnahme in \"$recording\" bricht ab: die Datei ist zu groß." ] ||
+  fail "past the file-size limit: $(cat "$out/stderr.txt")"
+"$check" sounding "$recording" || fail "the recording up to the file-size limit"
+[ "$(stat -c %s "$recording")" -le $((100 << 10)) ] || fail "the recording outgrew its limit"
+
 echo "sound end to end: passed"

@@ -5,11 +5,15 @@
 #include "engine/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "allocation_hook.h"
 #include "engine/file_sound.h"
 #include "recording.h"
 #include "run_harness.h"
@@ -35,7 +39,7 @@ class Recording : public testing::Test {
 // the file can be read while it grows.
 TEST_F(Recording, TheFileIsWholeAfterEveryAppend) {
   const std::string path = Dir / "a.wav";
-  std::string why;
+  const char* why = "";
   auto file = TWavFile::Create(path, 44100, why);
   ASSERT_NE(file, nullptr) << why;
   std::vector<int16_t> written;
@@ -95,7 +99,7 @@ TEST_F(Recording, TheFileFollowsTheClock) {
   const std::string path = Dir / "tones.wav";
   auto tones = std::make_shared<TTones>();
   tones->SetOn(true);
-  std::string why;
+  const char* why = "";
   auto file = TWavFile::Create(path, TFileSound::Rate, why);
   ASSERT_NE(file, nullptr) << why;
   TFileSound recording(tones, std::move(file), path);
@@ -125,6 +129,69 @@ TEST_F(Recording, TheFileFollowsTheClock) {
   EXPECT_NEAR(ZeroCrossingHz(samples.subspan(tonesFrom, TFileSound::Rate / 10), TFileSound::Rate),
               1200, 60);
   EXPECT_EQ(Peak(samples.last(TFileSound::Rate / 100)), 0.0f);  // the close's silence
+}
+
+// A file that refuses more samples midway, here past a file-size limit (ulimit -f), ends the
+// recording in one German line, and the file stays whole up to where it ends: the process is not
+// ended by the limit's signal, and the line is said also when the recording's thread can get no
+// memory.
+TEST_F(Recording, AFileThatRefusesMoreEndsTheRecordingInWords) {
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  constexpr rlim_t Limit = 64 << 10;  // reached 0.68 s into the recording
+  for (const bool memory : {true, false}) {
+    SCOPED_TRACE(memory ? "memory to be had" : "no memory on the recording's thread");
+    const std::string path = Dir / "limited.wav";
+    const char* why = "";
+    auto file = TWavFile::Create(path, TFileSound::Rate, why);
+    ASSERT_NE(file, nullptr) << why;
+    const rlimit limited{Limit, unlimited.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    testing::internal::CaptureStderr();
+    {
+      TFileSound recording(std::make_shared<TTones>(), std::move(file), path);
+      FailAllocationsOnOtherThreads(!memory);
+      ASSERT_TRUE(WaitUntil([&] { return TTones::Now() - recording.StartNs() > 800000000; }));
+      recording.Stop();  // has recorded up to now, past the limit
+      FailAllocationsOnOtherThreads(false);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Die Tonaufnahme in \"" + path + "\" bricht ab: die Datei ist zu gro\u00df.\n");
+    const auto written = ReadRecording(path);
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->FileSize, Limit);
+    EXPECT_GT(written->FileSize, Limit - 2 * TSoundStream::MaxBlock - 44);
+    EXPECT_EQ(written->RiffSize, written->FileSize - 8);
+    EXPECT_EQ(written->DataSize, written->FileSize - 44);
+  }
+}
+
+// A close that reports an error (a network file system or a quota may tell one only there) is
+// said, since the recording may then not be whole.
+TEST_F(Recording, AFailedCloseIsSaid) {
+  const std::string path = Dir / "closed.wav";
+  const char* why = "";
+  auto file = TWavFile::Create(path, TFileSound::Rate, why);
+  ASSERT_NE(file, nullptr) << why;
+  testing::internal::CaptureStderr();  // opens its file before the recording's goes
+  {
+    TFileSound recording(std::make_shared<TTones>(), std::move(file), path);
+    // The file's descriptor closed behind the recording's back: its own close then fails.
+    bool closed = false;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(entry.path(), error) == path)
+        closed = close(std::stoi(entry.path().filename())) == 0;
+    }
+    ASSERT_TRUE(closed);
+    recording.Stop();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Die Tonaufnahme in \"" + path +
+                      "\" ist nicht vollst\u00e4ndig: " + std::strerror(EBADF) + ".\n"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

@@ -12,12 +12,19 @@ std::atomic<size_t> Allocations{0};
 std::atomic<size_t> Bytes{0};
 thread_local int Countdown = -1;  // allocations left before the one that fails; -1: none fails
 thread_local bool Failed = false;
+std::atomic<bool> OthersFail{false};
+thread_local bool SparedFromOthersFailing = false;
 
 }  // namespace
 
 void FailAllocation(int after) {
   Countdown = after;
   Failed = false;
+}
+
+void FailAllocationsOnOtherThreads(bool on) {
+  SparedFromOthersFailing = on;
+  OthersFail.store(on, std::memory_order_relaxed);
 }
 
 void CancelFailingAllocation() {
@@ -44,6 +51,8 @@ void* Allocate(size_t size, size_t alignment) {
     Failed = true;
     throw std::bad_alloc();
   }
+  if (OthersFail.load(std::memory_order_relaxed) && !SparedFromOthersFailing)
+    throw std::bad_alloc();
   Allocations.fetch_add(1, std::memory_order_relaxed);
   Bytes.fetch_add(size, std::memory_order_relaxed);
   if (size == 0) size = 1;

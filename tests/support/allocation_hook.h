@@ -11,6 +11,8 @@
 void FailAllocation(int after);
 // No allocation fails any more.
 void CancelFailingAllocation();
+// While on, every allocation on any thread but the calling one fails.
+void FailAllocationsOnOtherThreads(bool on);
 // Whether the allocation chosen last has failed.
 bool AllocationFailed();
 
