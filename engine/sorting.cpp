@@ -64,6 +64,12 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
 
 void TSorting::Start() {
   if (Running_.load(std::memory_order_relaxed) != 0) return;
+  // A worker that ended the run by itself may still be on its way out: waited for before its
+  // handle is replaced, so that no thread of the run is left behind.
+  if (Thread_ != nullptr) {
+    Thread_->WaitFor();
+    Thread_.reset();
+  }
   Failure_.reset();
   auto argument =
       std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});

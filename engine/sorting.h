@@ -86,7 +86,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   TSorting& operator=(const TSorting&) = delete;
   ~TSorting();
 
-  // Starts the worker, which runs the algorithm named at creation. Does nothing while running.
+  // Starts the worker, which runs the algorithm named at creation. Does nothing while running;
+  // after a run that its worker ended, waits for that worker first.
   // Throws std::system_error when no thread can be created; the run is then stopped.
   void Start();
   // Ends the run. On the worker this only clears the running flag; on any other thread it also

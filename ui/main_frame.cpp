@@ -63,6 +63,10 @@ void TMainFrame::OnTick_(wxTimerEvent& event) {
 }
 
 bool TMainFrame::Destroy() {
+  // The window is freed at idle time, and GLib runs timers before idle work: a tick due by then
+  // would find it gone. Its run ends with it, so that no worker goes on sorting for nobody.
+  if (RepaintTimer_ != nullptr) RepaintTimer_->Stop();
+  if (Sorting_ != nullptr) Sorting_->Stop();
   if (Ticking_ == 0) return TMainFrameBase::Destroy();
   DestroyAfterTick_ = true;
   return true;

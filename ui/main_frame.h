@@ -25,9 +25,10 @@ class TMainFrame : public TMainFrameBase {
   int OnInit() override;
   int OnClose(wxCloseEvent& event) override;
   int OnSize(wxSizeEvent& event) override;
-  // A window destroyed within its own tick (by a handler that the tick's event pass ran) goes once
-  // the tick has returned: the timer and wxWidgets' dispatch of the tick still use it afterwards,
-  // and the idle processing that deletes destroyed windows may run within the pass.
+  // Stops the ticks and the run at once. A window destroyed within its own tick (by a handler that
+  // the tick's event pass ran) goes once the tick has returned: the timer and wxWidgets' dispatch
+  // of the tick still use it afterwards, and the idle processing that deletes destroyed windows may
+  // run within the pass.
   bool Destroy() override;
 
   // Replaces the snapshot by a copy of a and the markers l and r, and finds the plot's centre

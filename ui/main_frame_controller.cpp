@@ -44,8 +44,8 @@ int TMainFrameController::OnDetailsCheckBox(wxCommandEvent& event) {
 }
 
 int TMainFrameController::StartSorting() {
-  SettingsPanel->Disable();
   if (Sorting_ != nullptr || Filling_ != nullptr) return 0;
+  SettingsPanel->Disable();
   if (!SettingsOK()) {
     StopSorting();
     ElementCountComboBox->SetFocus();
@@ -114,6 +114,12 @@ int TMainFrameController::OnClose(wxCloseEvent& event) {
   TMainFrame::OnClose(event);
   Sound_->Close();  // after the run: its worker hands over nothing more
   return 0;
+}
+
+bool TMainFrameController::Destroy() {
+  Closing_ = true;
+  if (Filling_ != nullptr) Filling_->Cancel();
+  return TMainFrame::Destroy();
 }
 
 void TMainFrameController::UseSound(const std::optional<std::string>& file) {

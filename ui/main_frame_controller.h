@@ -22,6 +22,8 @@ class TMainFrameController : public TMainFrame {
   // (PumpMessagesOnce).
   int OnTick(wxTimerEvent& event) override;
   int OnClose(wxCloseEvent& event) override;
+  // As the close does, a filling under way ends without a run, and no run starts any more.
+  bool Destroy() override;
 
   virtual int StartSorting();
   // Ends the run, if any, with its final snapshot, and enables the settings. Returns 1 when it
@@ -56,5 +58,5 @@ class TMainFrameController : public TMainFrame {
 
   std::unique_ptr<TSound> Sound_;
   TFillDialog* Filling_ = nullptr;  // while a run's array is filled at Start
-  bool Closing_ = false;            // the window was closed: no run is to start any more
+  bool Closing_ = false;  // the window was closed or destroyed: no run is to start any more
 };

@@ -550,4 +550,21 @@ TEST(RunEnd, StopWaitsForAWorkerThatEndedTheRunItself) {
   EXPECT_EQ(LeaverGone.load(), thisRun);
 }
 
+// Start on a run whose worker ended it by itself waits for that worker before it starts the next:
+// its handle would otherwise be replaced and the thread left behind.
+TEST(RunEnd, StartingAgainWaitsForTheWorkerThatEndedTheRun) {
+  RegisterAlgorithmForTesting(
+      "Leaver", []() -> std::unique_ptr<TSortingAlgorithm> { return std::make_unique<TLeaver>(); });
+  const int first = ++LeaverRun;
+  LeaverGone = 0;
+  auto run = TSorting::Create("Leaver", 3, EOrders::Sorted, nullptr);
+  run->Start();
+  ASSERT_TRUE(WaitUntil([&run] { return run->IsRunning() == 0; }));
+  ++LeaverRun;
+  run->Start();
+  EXPECT_EQ(LeaverGone.load(), first);
+  run->Stop();
+  EXPECT_EQ(LeaverGone.load(), first + 1);
+}
+
 }  // namespace

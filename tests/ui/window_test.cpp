@@ -230,6 +230,20 @@ TEST_F(Flow, StopEndsTheRunAtOnceAndKeepsItsLastState) {
   EXPECT_FALSE(Frame->Timer()->IsRunning());
 }
 
+// A start asked for while a run goes is refused before it touches the window: the settings stay
+// as they are (here enabled, to see them untouched), the label and the run too.
+TEST_F(Flow, AStartRefusedForARunUnderWayChangesNothing) {
+  Frame->ElementCountComboBox->SetValue("100");  // Bozosort: runs until stopped
+  ClickStartStop();
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  Frame->SettingsPanel->Enable();
+  Frame->StartSorting();
+  EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
+  EXPECT_EQ(Frame->Sorting(), run);
+  EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Stop");
+}
+
 TEST_F(Flow, DetailsReachTheRunningSort) {
   ToggleDetails(true);  // idle: read at the next start
   ClickStartStop();
@@ -410,20 +424,26 @@ TEST_F(Flow, TheTempoSliderChangesNothing) {
   EXPECT_EQ(changed, slow);
 }
 
+// A main window of its own, shown, that sets gone when it is deleted.
+TTestFrame* ShownFrame(bool& gone) {
+  auto* frame = new TTestFrame();
+  frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
+  frame->Show(true);
+  frame->Bind(wxEVT_DESTROY, [&gone, frame](wxWindowDestroyEvent& event) {
+    gone = gone || event.GetEventObject() == frame;
+    event.Skip();
+  });
+  return frame;
+}
+
 // A window destroyed by a handler that its tick's pass of the event loop runs goes once the tick is
 // over: the timer's notification and wxWidgets' dispatch of the tick still use it until then, and
 // the idle processing that deletes destroyed windows may run within the pass. (AddressSanitizer
 // sees a window deleted too early.)
 TEST(WindowLifetime, AWindowDestroyedWithinItsTickGoesAfterIt) {
-  auto* frame = new TTestFrame();
-  frame->Create(nullptr, -1, "Tauschwerk", -1, -1, 800, 600, TMainFrameBase::Style);
-  frame->Show(true);
-  ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
   bool gone = false;
-  frame->Bind(wxEVT_DESTROY, [&gone, frame](wxWindowDestroyEvent& event) {
-    gone = gone || event.GetEventObject() == frame;
-    event.Skip();
-  });
+  TTestFrame* frame = ShownFrame(gone);
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
   int ticks = 0;
   bool ticking = false;
   bool goneWithinATick = false;
@@ -440,6 +460,26 @@ TEST(WindowLifetime, AWindowDestroyedWithinItsTickGoesAfterIt) {
   ASSERT_TRUE(PumpUntil([&] { return gone; }));
   EXPECT_FALSE(goneWithinATick);
   EXPECT_EQ(ticks, 2);
+}
+
+// A window destroyed outside its ticks while a run goes stops its ticks and its run at once: it is
+// freed at idle time, which GLib runs after the timers, so a tick due by then would find it gone.
+TEST(WindowLifetime, ADestroyedWindowStopsItsTicksAndItsRun) {
+  bool gone = false;
+  TTestFrame* frame = ShownFrame(gone);
+  ASSERT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+  frame->ElementCountComboBox->SetValue("100");  // Bozosort: runs until stopped
+  frame->PressStartStop();
+  const std::shared_ptr<TSorting> run = frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(frame->Timer()->IsRunning());
+  frame->Destroy();
+  EXPECT_FALSE(frame->Timer()->IsRunning());
+  EXPECT_EQ(run->IsRunning(), 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return gone;
+  }));
 }
 
 }  // namespace
