@@ -69,15 +69,13 @@ std::string UsageOf(const wxCmdLineParser& parser) {
 }
 
 // Under an address-space limit (ulimit -v), what the libraries reserve for their threads is kept
-// in proportion to it, so that it does not depend on the number of processors. Unlimited, every
-// thread that calls malloc gets an arena of its own, up to eight per processor, and each reserves
-// 64 MiB of address space; Mesa's software rasteriser starts two threads per processor, each with
-// a stack of the stack limit (8 MiB). On 15 processors that came to 2.8 GB before the first
-// element, and under a lower limit the rasteriser's threads failed to get memory and crashed the
+// in proportion to the limit rather than to the number of processors: unlimited, every thread
+// that calls malloc gets an arena of its own (up to eight per processor, 64 MiB of address space
+// each), and Mesa's software rasteriser starts two threads per processor (a stack of 8 MiB each).
+// Where those took the limit, the rasteriser's threads went without memory and crashed the
 // program, or left the window waiting on them for ever. So: an arena for every GiB of the limit,
-// and a rasteriser thread for every 256 MiB of it (two at the least, as on a machine of two
-// processors). A user's own choice (MALLOC_ARENA_MAX, LP_NUM_THREADS) stands. Called before any
-// thread exists.
+// and a rasteriser thread for every 256 MiB of it (two at the least, as on two processors). A
+// user's own choice (MALLOC_ARENA_MAX, LP_NUM_THREADS) stands. Called before any thread exists.
 void FitLibrariesToAddressSpace() {
   const std::optional<size_t> limit = AddressSpaceLimit();
   if (!limit) return;
