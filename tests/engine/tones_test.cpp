@@ -143,7 +143,9 @@ TEST(ToneSchedule, EveryPacedStepHandsOverItsMarkersValuesThenTheSweep) {
       ++steps;
       if (!isPaced) return;
       auto at = [r](int32_t i) {
-        return i >= 0 && i < static_cast<int32_t>(r->A.size()) ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1;
+        return i >= 0 && i < static_cast<int32_t>(r->A.size())
+                   ? static_cast<int32_t>(r->A[static_cast<size_t>(i)])
+                   : -1;
       };
       paced.push_back({at(r->L), at(r->R)});
     });
@@ -194,6 +196,35 @@ TEST(ToneSchedule, AStoppedRunEndsWithoutASweep) {
     run->Stop();
     EXPECT_EQ(Taken(*tones).size(), 5u);
   }
+}
+
+// A run that left the ring full, with nothing taking its tones, leaves nothing behind for the
+// next run: its first steps are handed over, not dropped for the full ring it did not see.
+TEST(ToneSchedule, ANewRunHandsOverItsFirstStepsAfterAFullRing) {
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(true);
+  std::vector<int32_t> many(60);
+  for (size_t i = 0; i < many.size(); ++i)
+    many[i] = static_cast<int32_t>(many.size() - 1 - i);
+  auto filling = MakeRun("Bubblesort", many);
+  filling->SetTones(tones);
+  filling->ShowDetails(1);
+  filling->SetPacer([](uint8_t, bool) {});
+  RunUntilStopped(*filling);
+  filling->Stop();
+  ASSERT_GT(tones->Dropped(), 0u);  // the ring was full
+  Taken(*tones);
+  const uint64_t dropped = tones->Dropped();
+  auto next = MakeRun("Bubblesort", {3, 2, 1, 0});
+  next->SetTones(tones);
+  next->ShowDetails(1);
+  int paced = 0;
+  next->SetPacer([&paced](uint8_t, bool isPaced) { paced += isPaced ? 1 : 0; });
+  RunUntilStopped(*next);
+  next->Stop();
+  // Its steps, then the sweep over its four elements.
+  EXPECT_EQ(Taken(*tones).size(), static_cast<size_t>(paced) + 4);
+  EXPECT_EQ(tones->Dropped(), dropped);
 }
 
 constexpr int Rate = 48000;
