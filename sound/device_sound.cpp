@@ -75,6 +75,9 @@ struct TDeviceSound::TState {
       // A block, the synthesis's look-ahead and 2 ms to spare: the steps of the last block's time
       // fall into the next one that can still take them.
       LatencyFrames = have.samples + Rate * (TSynthesizer::AheadMs + 2) / 1000;
+      // A step later than that again is dropped: the steps of the time before the device played,
+      // or of a stall, would sound as one chord.
+      Stream.SetLateLimit(LatencyFrames);
       if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (device == 0) {

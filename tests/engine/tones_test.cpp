@@ -269,6 +269,73 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
   }
 }
 
+// A step whose place has passed sounds at once, unless it has passed by more than the late limit
+// the stream was given: then it is dropped, and counted.
+TEST(SoundStream, AStepLaterThanTheLimitIsDropped) {
+  const TIntArray a = ArrayOf({0, 1});
+  const int64_t earliest = Rate * TSynthesizer::AheadMs / 1000;
+  const struct {
+    const char* Name;
+    std::optional<int64_t> Limit;
+    int64_t Late;  // samples before the earliest it can sound at
+    bool Sounds;
+  } cases[] = {
+      {"no limit, a second late", std::nullopt, Rate, true},
+      {"within the limit", 600, 300, true},
+      {"beyond the limit", 600, 900, false},
+      {"a second beyond the limit", 600, Rate, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    TSoundStream stream(tones, Rate);
+    if (c.Limit) stream.SetLateLimit(*c.Limit);
+    tones->Step(a, 1, -1);
+    std::vector<int16_t> samples(4000);
+    stream.Render(samples, TTones::Now(), static_cast<double>(earliest - c.Late));
+    EXPECT_EQ(stream.Late(), c.Sounds ? 0u : 1u);
+    if (c.Sounds) {
+      EXPECT_GE(Onset(samples), earliest);
+      EXPECT_LE(Onset(samples), earliest + Rate / 1000);
+    } else {
+      EXPECT_EQ(Onset(samples), -1);
+    }
+  }
+}
+
+// A stream that begins (or goes on after a stall) a second into a sweep's steps sounds the steps
+// from then on, not the second before as one chord: its first tones are the sweep's last ones,
+// high, where without a limit the chord holds the sweep's lowest tones too.
+TEST(SoundStream, AfterAStallTheStepsOfThePastAreNotOneChord) {
+  std::vector<int32_t> values(200);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int32_t>(i);
+  const TIntArray a = ArrayOf(values);
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "late limit of 600 samples" : "no late limit");
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    TSoundStream stream(tones, Rate);
+    if (limited) stream.SetLateLimit(600);
+    const int64_t before = TTones::Now();
+    tones->Sweep(a);
+    // The sweep's first 0.9 s passed before this first block.
+    std::vector<int16_t> pcm(Rate / 10);
+    stream.Render(pcm, before + TTones::SweepNs * 9 / 10, 0);
+    std::vector<float> samples(pcm.begin(), pcm.end());
+    const std::vector<double> peaks = SpectralPeaks(std::span(samples).first(4096), Rate);
+    ASSERT_FALSE(peaks.empty());
+    if (limited) {
+      EXPECT_GT(peaks.front(), PitchOf(170, 200));
+      EXPECT_GE(stream.Late(), 170u);
+    } else {
+      EXPECT_LT(peaks.front(), PitchOf(40, 200));
+      EXPECT_EQ(stream.Late(), 0u);
+    }
+  }
+}
+
 // "Stop": a silence cuts the tones handed over before it within a few milliseconds, the sweep's
 // tones still to come included; a step after it sounds.
 TEST(SoundStream, ASilenceCutsWhatCameBeforeIt) {
