@@ -80,20 +80,24 @@ struct TDeviceSound::TState {
       Stream.SetLateLimit(LatencyFrames);
       if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+    {
+      // Off and failed at once for TurnOn, which turns the tones on only before.
+      const std::lock_guard lock(Mutex);
+      if (device == 0) {
+        Tones->SetOn(false);
+        Failed = true;
+      }
+      Device = device;
+      Opened = true;
+      if (Closing) Close();
+      OpenedSignal.notify_all();
+    }
     if (device == 0) {
-      Tones->SetOn(false);
-      Failed = true;
       std::fprintf(stderr, "Tauschwerk bleibt stumm: kein Tonger\u00e4t (SDL: %s).\n",
                    SDL_GetError());
       std::fflush(stderr);
-    } else {
-      SDL_PauseAudioDevice(device, 0);
     }
-    const std::lock_guard lock(Mutex);
-    Device = device;
-    Opened = true;
-    if (Closing) Close();
-    OpenedSignal.notify_all();
   }
 
   // Under Mutex, once opened.
@@ -111,7 +115,9 @@ struct TDeviceSound::TState {
   double Offset = 0;
   std::atomic<bool> Failed{false};
 
-  std::mutex Mutex;  // the opening thread's and the closer's; never SDL's audio thread's
+  // The opening thread's, once SDL has answered, the closer's and TurnOn's; never SDL's audio
+  // thread's.
+  std::mutex Mutex;
   std::condition_variable OpenedSignal;
   SDL_AudioDeviceID Device = 0;
   bool Opened = false;
@@ -130,6 +136,7 @@ TDeviceSound::TDeviceSound(std::shared_ptr<TTones> tones)
         try {
           (*own)->Open();
         } catch (...) {  // a lock that failed: the sound stays off
+          (*own)->Failed = true;
           (*own)->Tones->SetOn(false);
         }
         return 0;
@@ -153,4 +160,9 @@ TDeviceSound::~TDeviceSound() {
 
 bool TDeviceSound::Failed() const {
   return State_->Failed.load();
+}
+
+void TDeviceSound::TurnOn() {
+  const std::lock_guard lock(State_->Mutex);
+  if (!State_->Failed.load()) State_->Tones->SetOn(true);
 }

@@ -23,6 +23,10 @@ class TDeviceSound {
 
   // Whether it turned out that there is no device.
   bool Failed() const;
+  // Turns the tones on, unless it turned out that there is no device: then they stay off, also
+  // when that turns out just now. Waits at most for the opening thread's last few stores, never
+  // for the sound server.
+  void TurnOn();
 
  private:
   struct TState;
