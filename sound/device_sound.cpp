@@ -31,6 +31,9 @@ void SilenceAlsa() {
     set(&QuietAlsa);
 }
 
+// An opening left behind at a close is still inside SDL and the sound server's library.
+std::atomic<bool> LeftOpening{false};
+
 }  // namespace
 
 struct TDeviceSound::TState {
@@ -154,8 +157,15 @@ TDeviceSound::~TDeviceSound() {
   State_->Closing = true;
   // Opening takes a few milliseconds; a server that keeps it waiting longer is left behind.
   if (State_->OpenedSignal.wait_for(lock, std::chrono::seconds(1),
-                                    [this] { return State_->Opened; }))
+                                    [this] { return State_->Opened; })) {
     State_->Close();
+  } else {
+    LeftOpening.store(true, std::memory_order_relaxed);
+  }
+}
+
+bool TDeviceSound::AnyLeftOpening() {
+  return LeftOpening.load(std::memory_order_relaxed);
 }
 
 bool TDeviceSound::Failed() const {
