@@ -21,6 +21,7 @@
 
 #include "app/command_line.h"
 #include "engine/platform.h"
+#include "sound/device_sound.h"
 #include "ui/main_frame_controller.h"
 
 // Last: Xlib defines names (None, Status, Bool) that other headers use.
@@ -149,6 +150,11 @@ bool TApplication::OnInit() {
 }
 
 int TApplication::OnExit() {
+  if (TDeviceSound::AnyLeftOpening()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+  }
   std::exit(0);
 }
 

@@ -36,6 +36,7 @@ int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) 
       std::fputs("Da ist was kaputt.", stderr);
       std::fflush(stderr);
     } else {
+      if (run.Tones() != nullptr) run.Tones()->BeginRun();
       algorithm->Run(run);
       // Finished, not stopped: the ear hears whether the array came out sorted.
       if (run.Tones() != nullptr && run.IsRunning()) run.Tones()->Sweep(run.A);

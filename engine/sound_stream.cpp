@@ -17,7 +17,12 @@ void TSoundStream::Render(std::span<int16_t> out, int64_t nowNs, double nowSampl
       [&](const TToneStep& step) {
         // A step still under way when a silence was asked for belongs to what it silenced.
         if (step.TimeNs < SilencedBeforeNs_) return;
-        Synthesizer_.Add({sampleOf(step.TimeNs), step.N, step.Values});
+        const int64_t sample = sampleOf(step.TimeNs);
+        if (LateLimit_ && Synthesizer_.Earliest() - sample > *LateLimit_) {
+          ++Late_;
+          return;
+        }
+        Synthesizer_.Add({sample, step.N, step.Values});
       },
       [&](const TSilenceRequest& request) {
         SilencedBeforeNs_ = std::max(SilencedBeforeNs_, request.TimeNs);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,8 +21,15 @@ class TSoundStream {
 
   // The next out.size() samples. The clock's nowNs stands for sample
   // nowSample of the stream: a step taken at t sounds from nowSample + (t - nowNs) * rate, or at
-  // once when that has passed.
+  // once when that has passed, unless it has passed by more than the late limit.
   void Render(std::span<int16_t> out, int64_t nowNs, double nowSample);
+
+  // A step that would sound more than frames after its place (a device that began to play after
+  // the run's first steps, or a thread that stalled) is dropped, not crammed into one moment with
+  // the others as late. Without a limit every step sounds: a file's are never late.
+  void SetLateLimit(int64_t frames) { LateLimit_ = frames; }
+  // Steps dropped as late so far.
+  uint64_t Late() const { return Late_; }
 
   int Rate() const { return Synthesizer_.Rate(); }
   // Samples rendered so far.
@@ -32,4 +40,6 @@ class TSoundStream {
   TSynthesizer Synthesizer_;
   std::vector<float> Block_;
   int64_t SilencedBeforeNs_ = INT64_MIN;  // steps taken before the last silence sound no more
+  std::optional<int64_t> LateLimit_;
+  uint64_t Late_ = 0;
 };

@@ -51,6 +51,9 @@ class TTones {
     }
     HandOver(a, l, r);
   }
+  // Worker, before a run's first step: a full ring the last run left behind drops none of this
+  // run's steps.
+  void BeginRun() noexcept { Skips_ = 0; }
   // Worker: the sweep over a, from now on: rising when a is sorted.
   void Sweep(const TIntArray& a) noexcept;
   // Steps dropped for a full ring so far (with the steps after it that did not look again).

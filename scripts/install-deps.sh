@@ -12,6 +12,7 @@ packages=(
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
   libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
   libsdl2-dev                          # sound: SDL's audio subsystem (PipeWire, PulseAudio, ALSA)
+  pulseaudio pulseaudio-utils          # a sound server of the tests' own, and parec to record it
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
   openbox x11-utils                    # a window manager for full screen, and xprop to see it run
   time                                 # peak memory in make bench

@@ -31,6 +31,9 @@ void SilenceAlsa() {
     set(&QuietAlsa);
 }
 
+// An opening left behind at a close is still inside SDL and the sound server's library.
+std::atomic<bool> LeftOpening{false};
+
 }  // namespace
 
 struct TDeviceSound::TState {
@@ -75,22 +78,29 @@ struct TDeviceSound::TState {
       // A block, the synthesis's look-ahead and 2 ms to spare: the steps of the last block's time
       // fall into the next one that can still take them.
       LatencyFrames = have.samples + Rate * (TSynthesizer::AheadMs + 2) / 1000;
+      // A step later than that again is dropped: the steps of the time before the device played,
+      // or of a stall, would sound as one chord.
+      Stream.SetLateLimit(LatencyFrames);
       if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+    {
+      // Off and failed at once for TurnOn, which turns the tones on only before.
+      const std::lock_guard lock(Mutex);
+      if (device == 0) {
+        Tones->SetOn(false);
+        Failed = true;
+      }
+      Device = device;
+      Opened = true;
+      if (Closing) Close();
+      OpenedSignal.notify_all();
+    }
     if (device == 0) {
-      Tones->SetOn(false);
-      Failed = true;
       std::fprintf(stderr, "Tauschwerk bleibt stumm: kein Tonger\u00e4t (SDL: %s).\n",
                    SDL_GetError());
       std::fflush(stderr);
-    } else {
-      SDL_PauseAudioDevice(device, 0);
     }
-    const std::lock_guard lock(Mutex);
-    Device = device;
-    Opened = true;
-    if (Closing) Close();
-    OpenedSignal.notify_all();
   }
 
   // Under Mutex, once opened.
@@ -108,7 +118,9 @@ struct TDeviceSound::TState {
   double Offset = 0;
   std::atomic<bool> Failed{false};
 
-  std::mutex Mutex;  // the opening thread's and the closer's; never SDL's audio thread's
+  // The opening thread's, once SDL has answered, the closer's and TurnOn's; never SDL's audio
+  // thread's.
+  std::mutex Mutex;
   std::condition_variable OpenedSignal;
   SDL_AudioDeviceID Device = 0;
   bool Opened = false;
@@ -127,6 +139,7 @@ TDeviceSound::TDeviceSound(std::shared_ptr<TTones> tones)
         try {
           (*own)->Open();
         } catch (...) {  // a lock that failed: the sound stays off
+          (*own)->Failed = true;
           (*own)->Tones->SetOn(false);
         }
         return 0;
@@ -144,10 +157,22 @@ TDeviceSound::~TDeviceSound() {
   State_->Closing = true;
   // Opening takes a few milliseconds; a server that keeps it waiting longer is left behind.
   if (State_->OpenedSignal.wait_for(lock, std::chrono::seconds(1),
-                                    [this] { return State_->Opened; }))
+                                    [this] { return State_->Opened; })) {
     State_->Close();
+  } else {
+    LeftOpening.store(true, std::memory_order_relaxed);
+  }
+}
+
+bool TDeviceSound::AnyLeftOpening() {
+  return LeftOpening.load(std::memory_order_relaxed);
 }
 
 bool TDeviceSound::Failed() const {
   return State_->Failed.load();
+}
+
+void TDeviceSound::TurnOn() {
+  const std::lock_guard lock(State_->Mutex);
+  if (!State_->Failed.load()) State_->Tones->SetOn(true);
 }

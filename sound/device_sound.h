@@ -21,8 +21,16 @@ class TDeviceSound {
   // second; one that takes longer (a sound server that does not answer) closes the device itself.
   ~TDeviceSound();
 
+  // Whether a device's opening was left behind at its close, still under way: the program must then
+  // end without its static destructors, which would tear down what SDL still uses on its thread.
+  static bool AnyLeftOpening();
+
   // Whether it turned out that there is no device.
   bool Failed() const;
+  // Turns the tones on, unless it turned out that there is no device: then they stay off, also
+  // when that turns out just now. Waits at most for the opening thread's last few stores, never
+  // for the sound server.
+  void TurnOn();
 
  private:
   struct TState;

@@ -50,9 +50,17 @@ void TSound::SetOn(bool on) {
     if (Failed_) Tones_->SetOn(false);
     std::fflush(stderr);
   }
+  if (Failed_) return;
   // The device may have turned out missing meanwhile; its opening turns the tones off itself.
-  if (Failed_ || (Device_ != nullptr && Device_->Failed())) return;
-  Tones_->SetOn(true);
+  if (Device_ != nullptr) {
+    Device_->TurnOn();
+  } else {
+    Tones_->SetOn(true);
+  }
+}
+
+bool TSound::Silent() const {
+  return Failed_ || (Device_ != nullptr && Device_->Failed());
 }
 
 void TSound::Silence() {

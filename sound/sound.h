@@ -26,6 +26,8 @@ class TSound {
   const std::shared_ptr<TTones>& Tones() const { return Tones_; }
   // On as the user last turned it (also while the device is still being opened).
   bool IsOn() const { return On_; }
+  // Whether it turned out that there is no output (no device, a file that cannot be written).
+  bool Silent() const;
   // Turns the tones on or off; off silences what sounds at once. The first time on opens the
   // device or the file.
   void SetOn(bool on);

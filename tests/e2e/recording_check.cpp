@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a recording the program made with --sound-file, for the end-to-end test of the sound.
 //
-// Usage: recording_check WHAT FILE
+// Usage: recording_check WHAT FILE [ARGUMENTS]
+// FILE is a WAV file as the program writes it, or, named *.raw, what parec records from a sound
+// server's monitor (16-bit mono at 48 kHz), with FILE.clock beside it as tap writes it.
 //   sounding      the recording holds sound
 //   ended         it holds sound, and its last 0.3 s are silent (a run and its sweep are over)
 //   silent        it holds sound, and its last 0.5 s are silent
@@ -12,10 +14,24 @@
 //   cuts          sound, a silence of at least 0.5 s, sound, and silence at the end: each silence
 //                 begins with a cut (the sound at full strength until a few milliseconds before),
 //                 not with tones fading out by themselves
+//   onset         the sound begins with the steps of its moment, not with the steps of a time
+//                 before crammed into one chord: its first 150 ms are as loud as the sound after
+//                 them, and hold no more pitches than the two markers'
+//   first-steps   it begins with Bubblesort's first steps on 200 elements in reverse order: the
+//                 largest value bubbling (1200 Hz) and the smallest at the end (120 Hz)
+//   stop KEY MAX  the sound is cut and silent to the end from at most MAX ms after KEY (ns on
+//                 the real-time clock: when the stop was sent), as FILE.clock dates the samples;
+//                 says how long it took
+//   tap           writes standard input into FILE as it comes, and into FILE.clock a line for
+//                 every piece: the samples so far and the real-time clock's ns then
 // Exits 0 when the recording is so, else 1 with the reason on standard error.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,7 +126,9 @@ std::vector<std::array<int32_t, 2>> BubblesortSteps() {
   std::vector<std::array<int32_t, 2>> steps;
   TSorting* r = run.get();
   run->SetPacer([&steps, r](uint8_t, bool) {
-    auto at = [r](int32_t i) { return i >= 0 && i < 200 ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1; };
+    auto at = [r](int32_t i) {
+      return i >= 0 && i < 200 ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1;
+    };
     steps.push_back({at(r->L), at(r->R)});
   });
   run->Start();
@@ -175,7 +193,98 @@ void CheckBubblesort(const TRecording& r) {
   }
 }
 
-void Check(const std::string& what, const TRecording& r) {
+// The first sample that is not silence, or the recording's end.
+size_t FirstSound(const TRecording& r) {
+  const auto at = std::find_if(r.Pcm.begin(), r.Pcm.end(), [](int16_t x) { return x != 0; });
+  return static_cast<size_t>(at - r.Pcm.begin());
+}
+
+// However many tones start at once, their sum is brought down to one tone's peak, and the gain
+// that does it lets go over 0.2 s: after a chord the texture is quiet for a good part of a second.
+void CheckOnset(const TRecording& r) {
+  const double on = static_cast<double>(FirstSound(r)) / r.Rate;
+  const double early = Rms(Slice(r, on + 0.03, on + 0.15));
+  const double later = Rms(Slice(r, on + 0.5, on + 1.0));
+  char text[200];
+  if (later == 0 || early < later / 2) {
+    std::snprintf(text, sizeof text,
+                  "the sound at %.3f s begins with a chord: %.4f in its first 150 ms, %.4f after",
+                  on, early, later);
+    throw TNot(text);
+  }
+  const std::vector<double> peaks = SpectralPeaks(Slice(r, on, on + 0.15), r.Rate);
+  if (peaks.size() > 2) {
+    std::string text = "the sound's first 150 ms hold the pitches";
+    for (double p : peaks) {
+      text += ' ';
+      text += std::to_string(static_cast<int>(p));
+    }
+    throw TNot(text);
+  }
+}
+
+void CheckFirstSteps(const TRecording& r) {
+  const double on = static_cast<double>(FirstSound(r)) / r.Rate;
+  const std::vector<double> peaks = SpectralPeaks(Slice(r, on, on + 0.15), r.Rate);
+  if (peaks.empty() || std::abs(Semitones(peaks.back(), PitchOf(199, 200))) > 1 ||
+      std::abs(Semitones(peaks.front(), PitchOf(0, 200))) > 1) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the sound at %.3f s begins with %.0f and %.0f Hz", on,
+                  peaks.empty() ? 0 : peaks.front(), peaks.empty() ? 0 : peaks.back());
+    throw TNot(text);
+  }
+}
+
+// When the sample at was taken, on the real-time clock in ns: a piece of samples arrives after its
+// last sample was taken, so the earliest arrival less the time of the samples after at. Only the
+// pieces of the second after it count: a server may have stopped and gone on before it, and a
+// stop after it can only make it seem later.
+double TimeOfNs(const std::string& clock, int rate, size_t at) {
+  std::ifstream in(clock);
+  double time = 0;
+  bool any = false;
+  for (double samples = 0, ns = 0; in >> samples >> ns;) {
+    const double after = samples - static_cast<double>(at);
+    if (after < 0 || after > rate) continue;
+    time = any ? std::min(time, ns - after * 1e9 / rate) : ns - after * 1e9 / rate;
+    any = true;
+  }
+  if (!any) throw TNot(clock + " dates no samples near " + std::to_string(at));
+  return time;
+}
+
+void CheckStop(const TRecording& r, const std::string& path, double keyNs, double maxMs) {
+  const std::vector<TStretch> stretches = Stretches(r, 0.5);
+  if (stretches.size() < 2 || stretches.back().Sound) {
+    throw TNot("the recording does not end in silence: " + Describe(r, stretches));
+  }
+  const size_t end = stretches.back().Begin;
+  ExpectCut(r, end, "the sound at the stop");
+  const double ms = (TimeOfNs(path + ".clock", r.Rate, end) - keyNs) / 1e6;
+  std::printf("silent %.1f ms after the stop\n", ms);
+  if (ms > maxMs) throw TNot("silent " + std::to_string(ms) + " ms after the stop");
+}
+
+// Pieces as they come, each dated as it is written.
+int Tap(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::ofstream clock(path + ".clock");
+  std::vector<char> piece(4096);
+  long long bytes = 0;
+  for (ssize_t n; (n = read(0, piece.data(), piece.size())) > 0;) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    out.write(piece.data(), n);
+    out.flush();
+    bytes += n;
+    clock << bytes / 2 << ' ' << now.tv_sec * 1000000000LL + now.tv_nsec << '\n';
+    clock.flush();
+  }
+  return 0;
+}
+
+void Check(const std::string& what, const TRecording& r, const std::vector<std::string>& more,
+           const std::string& path) {
   auto endsSilent = [&](double silence) {
     const std::vector<TStretch> stretches = Stretches(r, silence);
     return stretches.size() >= 2 && !stretches.back().Sound &&
@@ -212,6 +321,12 @@ void Check(const std::string& what, const TRecording& r) {
       --end;
     if (end == r.Pcm.size()) throw TNot("the recording does not end in silence");
     ExpectCut(r, end, "the sound at the close");
+  } else if (what == "onset") {
+    CheckOnset(r);
+  } else if (what == "first-steps") {
+    CheckFirstSteps(r);
+  } else if (what == "stop" && more.size() == 2) {
+    CheckStop(r, path, std::stod(more[0]), std::stod(more[1]));
   } else {
     throw std::invalid_argument("no check " + what);
   }
@@ -220,19 +335,24 @@ void Check(const std::string& what, const TRecording& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s WHAT FILE\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s WHAT FILE [ARGUMENTS]\n", argv[0]);
     return 2;
   }
-  const auto recording = ReadRecording(argv[2]);
+  const std::string what = argv[1];
+  const std::string path = argv[2];
+  if (what == "tap") return Tap(path);
+  const bool raw = path.size() > 4 && path.ends_with(".raw");
+  const std::optional<TRecording> recording =
+      raw ? std::optional(ReadRawRecording(path, 48000)) : ReadRecording(path);
   if (!recording) {
     std::fprintf(stderr, "%s is not a recording of the program's\n", argv[2]);
     return 1;
   }
   try {
-    Check(argv[1], *recording);
+    Check(what, *recording, std::vector<std::string>(argv + 3, argv + argc), path);
   } catch (const TNot& reason) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], reason.what());
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), reason.what());
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

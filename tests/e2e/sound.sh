@@ -13,38 +13,7 @@ mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 pid=
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true' EXIT
-source "$(dirname "$0")/../../scripts/window.sh"
-
-# Starts the program with the given options (after any environment settings NAME=VALUE) and sets
-# window to its main window.
-start() {
-  env "$@" 2>"$out/stderr.txt" &
-  pid=$!
-  window=$(wait_for_window) || fail "no window appeared"
-}
-
-# Closes the window as its close button would and expects exit status 0 within 30 s.
-close() {
-  "$close_window" "$window"
-  local status=0
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    fail "still running 30 s after closing the window"
-  fi
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "exit status $status after closing the window: $(cat "$out/stderr.txt")"
-}
-
-# Polls recording_check WHAT FILE until it holds, for at most the given seconds.
-await() {
-  local what=$1 file=$2 seconds=$3
-  for _ in $(seq $((seconds * 10))); do
-    "$check" "$what" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  "$check" "$what" "$file" || fail "the recording is not $what within $seconds s"
-}
+source "$(dirname "$0")/sound_driving.sh"
 
 # 1. Bubblesort of 200 elements in reverse order with "Details", recorded: the pitches follow the
 #    values at the markers step by step, and the sweep over the sorted array rises at the end.

@@ -143,7 +143,9 @@ TEST(ToneSchedule, EveryPacedStepHandsOverItsMarkersValuesThenTheSweep) {
       ++steps;
       if (!isPaced) return;
       auto at = [r](int32_t i) {
-        return i >= 0 && i < static_cast<int32_t>(r->A.size()) ? static_cast<int32_t>(r->A[static_cast<size_t>(i)]) : -1;
+        return i >= 0 && i < static_cast<int32_t>(r->A.size())
+                   ? static_cast<int32_t>(r->A[static_cast<size_t>(i)])
+                   : -1;
       };
       paced.push_back({at(r->L), at(r->R)});
     });
@@ -196,6 +198,35 @@ TEST(ToneSchedule, AStoppedRunEndsWithoutASweep) {
   }
 }
 
+// A run that left the ring full, with nothing taking its tones, leaves nothing behind for the
+// next run: its first steps are handed over, not dropped for the full ring it did not see.
+TEST(ToneSchedule, ANewRunHandsOverItsFirstStepsAfterAFullRing) {
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(true);
+  std::vector<int32_t> many(60);
+  for (size_t i = 0; i < many.size(); ++i)
+    many[i] = static_cast<int32_t>(many.size() - 1 - i);
+  auto filling = MakeRun("Bubblesort", many);
+  filling->SetTones(tones);
+  filling->ShowDetails(1);
+  filling->SetPacer([](uint8_t, bool) {});
+  RunUntilStopped(*filling);
+  filling->Stop();
+  ASSERT_GT(tones->Dropped(), 0u);  // the ring was full
+  Taken(*tones);
+  const uint64_t dropped = tones->Dropped();
+  auto next = MakeRun("Bubblesort", {3, 2, 1, 0});
+  next->SetTones(tones);
+  next->ShowDetails(1);
+  int paced = 0;
+  next->SetPacer([&paced](uint8_t, bool isPaced) { paced += isPaced ? 1 : 0; });
+  RunUntilStopped(*next);
+  next->Stop();
+  // Its steps, then the sweep over its four elements.
+  EXPECT_EQ(Taken(*tones).size(), static_cast<size_t>(paced) + 4);
+  EXPECT_EQ(tones->Dropped(), dropped);
+}
+
 constexpr int Rate = 48000;
 
 // The first sample that sounds, or -1.
@@ -235,6 +266,73 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
     // The tone swells from silence, so it is heard from a few samples on.
     EXPECT_GE(Onset(samples), c.Expected - taking);
     EXPECT_LE(Onset(samples), c.Expected + Rate / 1000);
+  }
+}
+
+// A step whose place has passed sounds at once, unless it has passed by more than the late limit
+// the stream was given: then it is dropped, and counted.
+TEST(SoundStream, AStepLaterThanTheLimitIsDropped) {
+  const TIntArray a = ArrayOf({0, 1});
+  const int64_t earliest = Rate * TSynthesizer::AheadMs / 1000;
+  const struct {
+    const char* Name;
+    std::optional<int64_t> Limit;
+    int64_t Late;  // samples before the earliest it can sound at
+    bool Sounds;
+  } cases[] = {
+      {"no limit, a second late", std::nullopt, Rate, true},
+      {"within the limit", 600, 300, true},
+      {"beyond the limit", 600, 900, false},
+      {"a second beyond the limit", 600, Rate, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    TSoundStream stream(tones, Rate);
+    if (c.Limit) stream.SetLateLimit(*c.Limit);
+    tones->Step(a, 1, -1);
+    std::vector<int16_t> samples(4000);
+    stream.Render(samples, TTones::Now(), static_cast<double>(earliest - c.Late));
+    EXPECT_EQ(stream.Late(), c.Sounds ? 0u : 1u);
+    if (c.Sounds) {
+      EXPECT_GE(Onset(samples), earliest);
+      EXPECT_LE(Onset(samples), earliest + Rate / 1000);
+    } else {
+      EXPECT_EQ(Onset(samples), -1);
+    }
+  }
+}
+
+// A stream that begins (or goes on after a stall) a second into a sweep's steps sounds the steps
+// from then on, not the second before as one chord: its first tones are the sweep's last ones,
+// high, where without a limit the chord holds the sweep's lowest tones too.
+TEST(SoundStream, AfterAStallTheStepsOfThePastAreNotOneChord) {
+  std::vector<int32_t> values(200);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<int32_t>(i);
+  const TIntArray a = ArrayOf(values);
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "late limit of 600 samples" : "no late limit");
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    TSoundStream stream(tones, Rate);
+    if (limited) stream.SetLateLimit(600);
+    const int64_t before = TTones::Now();
+    tones->Sweep(a);
+    // The sweep's first 0.9 s passed before this first block.
+    std::vector<int16_t> pcm(Rate / 10);
+    stream.Render(pcm, before + TTones::SweepNs * 9 / 10, 0);
+    std::vector<float> samples(pcm.begin(), pcm.end());
+    const std::vector<double> peaks = SpectralPeaks(std::span(samples).first(4096), Rate);
+    ASSERT_FALSE(peaks.empty());
+    if (limited) {
+      EXPECT_GT(peaks.front(), PitchOf(170, 200));
+      EXPECT_GE(stream.Late(), 170u);
+    } else {
+      EXPECT_LT(peaks.front(), PitchOf(40, 200));
+      EXPECT_EQ(stream.Late(), 0u);
+    }
   }
 }
 

@@ -57,6 +57,21 @@ inline std::optional<TRecording> ReadRecording(const std::string& path) {
   return recording;
 }
 
+// A raw recording, as parec makes it: 16-bit little-endian mono PCM at rate, no header.
+inline TRecording ReadRawRecording(const std::string& path, int rate) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  TRecording recording;
+  recording.Rate = rate;
+  recording.FileSize = bytes.size();
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto pcm = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
+    recording.Pcm.push_back(pcm);
+    recording.Samples.push_back(static_cast<float>(pcm) / 32768.0f);
+  }
+  return recording;
+}
+
 inline double Rms(std::span<const float> samples) {
   double sum = 0;
   for (float x : samples)

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's sound through a device that turns out to be missing: the tones never stay on with
+// no one to sound them.
+
+#include "sound/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+// The window turns the tones on again and again while the device's opening finds no device and
+// turns them off: whenever the opening is over, a turn on leaves them off. The race is narrow, so
+// it is run many times over.
+TEST(DeviceSound, TheTonesStayOffOnceThereTurnedOutToBeNoDevice) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "hw:99", 1);
+  int stayedOn = 0;
+  for (int k = 0; k < 300; ++k) {
+    TSound sound;
+    sound.SetOn(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sound.Silent() && std::chrono::steady_clock::now() < deadline)
+      sound.SetOn(true);
+    ASSERT_TRUE(sound.Silent()) << "attempt " << k;
+    sound.SetOn(true);
+    if (sound.Tones()->IsOn()) ++stayedOn;
+  }
+  EXPECT_EQ(stayedOn, 0);
+}
+
+}  // namespace
