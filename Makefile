@@ -9,7 +9,7 @@
 # make package: build/release/tauschwerk_<version>_amd64.deb.
 
 SHELL := /bin/bash
-.PHONY: run test bench screenshot package program build deps clean
+.PHONY: run test bench screenshot package program build deps test-deps clean
 
 run: program
 	@scripts/run.sh
@@ -22,7 +22,7 @@ build: deps
 	cmake --preset release -DTAUSCHWERK_BENCH=OFF
 	cmake --build --preset release
 
-test: deps
+test: test-deps
 	@set -e; for preset in release asan tsan; do \
 	  echo "== $$preset"; \
 	  bench=; [ $$preset = release ] && bench=-DTAUSCHWERK_BENCH=ON; \
@@ -49,6 +49,9 @@ screenshot: program
 
 deps:
 	@scripts/install-deps.sh
+
+test-deps:
+	@scripts/install-deps.sh --tests
 
 clean:
 	rm -rf build

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Tauschwerk need: only those
-# that are missing, without questions.
+# that are missing, without questions. With --tests also what only the tests use, among it a sound
+# server of their own, which a desktop that has one of its own (PipeWire's, say) is better without.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,6 @@ packages=(
   libwxgtk3.2-dev libgl1-mesa-dri      # the window: wxWidgets with GTK 3, OpenGL and Mesa
   libx11-dev libxtst-dev               # the display check at start; tests drive the window (XTest)
   libsdl2-dev                          # sound: SDL's audio subsystem (PipeWire, PulseAudio, ALSA)
-  pulseaudio pulseaudio-utils          # a sound server of the tests' own, and parec to record it
   xvfb xauth xdotool imagemagick       # headless GUI tests and screenshots
   openbox x11-utils                    # a window manager for full screen, and xprop to see it run
   time                                 # peak memory in make bench
@@ -20,6 +20,10 @@ packages=(
   dpkg-dev desktop-file-utils          # make package, and its test
   lintian appstream                    # the package test: Debian's checker, AppStream's validator
 )
+
+if [ "${1:-}" = --tests ]; then
+  packages+=(pulseaudio pulseaudio-utils) # a sound server of the tests' own, and parec to record it
+fi
 
 missing=()
 for package in "${packages[@]}"; do
