@@ -11,6 +11,14 @@
 
 namespace {
 
+// Before the two were made to exclude each other the tones stayed on in nine openings out of ten;
+// under ThreadSanitizer an opening takes half a second.
+#ifdef __SANITIZE_THREAD__
+constexpr int Openings = 30;
+#else
+constexpr int Openings = 300;
+#endif
+
 // The window turns the tones on again and again while the device's opening finds no device and
 // turns them off: whenever the opening is over, a turn on leaves them off. The race is narrow, so
 // it is run many times over.
@@ -18,7 +26,7 @@ TEST(DeviceSound, TheTonesStayOffOnceThereTurnedOutToBeNoDevice) {
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   setenv("AUDIODEV", "hw:99", 1);
   int stayedOn = 0;
-  for (int k = 0; k < 300; ++k) {
+  for (int k = 0; k < Openings; ++k) {
     TSound sound;
     sound.SetOn(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
