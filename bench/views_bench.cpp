@@ -46,14 +46,14 @@ class TBenchFrame : public TMainFrameController {
   bool Running() const { return Sorting_ != nullptr; }
 
   // While Takes is set: how long each copy into the snapshot took (ms), and how many went whole.
-  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
+  bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r) override {
     const auto begin = std::chrono::steady_clock::now();
     const bool copied = TMainFrameController::RefreshArray(a, l, r);
     if (Takes != nullptr) {
       Takes->push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count());
-      WholeTakes += SnapshotTaken() == TSnapshot::ETaken::Whole ? 1 : 0;
+      WholeTakes += Snapshot().Taken() == TSnapshot::ETaken::Whole ? 1 : 0;
     }
     return copied;
   }
@@ -191,7 +191,7 @@ void BM_TickAfterChanges(benchmark::State& state) {
       Window->RefreshArray(a, 0, n - 1);
       PaintBothViews();
     });
-    whole += Window->SnapshotTaken() == TSnapshot::ETaken::Whole ? 1 : 0;
+    whole += Window->Snapshot().Taken() == TSnapshot::ETaken::Whole ? 1 : 0;
   }
   timings.Report(state);
   state.counters["whole"] = static_cast<double>(whole);
@@ -428,7 +428,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     timings.Time([&] {
       wxGUIEventLoop loop;
       Window->PaintPanelCanvas->SetSwapObserver([&] {
-        if (shown || !Window->Running() || Window->SnapshotA().size() != static_cast<size_t>(n))
+        if (shown || !Window->Running() || Window->Snapshot().A().size() != static_cast<size_t>(n))
           return;
         shown = true;
         loop.Exit();

@@ -12,7 +12,9 @@
 
 // The run's array: a fixed-length array of 32-bit integers, each read and written whole (TWord),
 // which knows which stretches of it were written since the window last looked, so that the window
-// copies only those.
+// copies only those. The worker writes through the array itself; the window reads through a
+// TIntArrayReader, which can take the marks and cannot write, so that the worker stays the marks'
+// only writer.
 //
 // A write stores the element, then marks its stretch of 16 elements (a cache line): a bit in a
 // word of 64 such marks, stored with release. A stretch no longer than a line keeps what scattered
@@ -69,33 +71,9 @@ class TIntArray {
   // A number no other array of the process has: what the window follows.
   uint64_t Serial() const { return Serial_; }
 
-  // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
-  // was last taken, in ascending order, after taking the marks of the 64 stretches around it;
-  // stops where take returns false, and returns whether it went to the end. Marks taken and not
-  // passed to take are gone: after a stop, only a copy of every element is sure to hold the writes.
-  template <class TTake>
-  bool TakeWritten(TTake take) {
-    const size_t n = size();
-    for (size_t w = 0; w < Marks_.size(); ++w) {
-      if (Marks(w).load(std::memory_order_relaxed) == 0) continue;
-      for (uint64_t marks = Marks(w).exchange(0, std::memory_order_acquire); marks != 0;
-           marks &= marks - 1) {
-        const size_t first =
-            (w << WordShift) + (size_t{1} * std::countr_zero(marks) << StretchShift);
-        if (!take(first, std::min(n, first + Stretch))) return false;
-      }
-    }
-    return true;
-  }
-  // Takes every mark: from here on only later writes count as written.
-  void ForgetWritten() {
-    for (size_t w = 0; w < Marks_.size(); ++w) {
-      if (Marks(w).load(std::memory_order_relaxed) != 0)
-        Marks(w).exchange(0, std::memory_order_acquire);
-    }
-  }
-
  private:
+  friend class TIntArrayReader;
+
   std::atomic_ref<uint64_t> Marks(size_t word) { return std::atomic_ref<uint64_t>(Marks_[word]); }
 
   [[gnu::always_inline]] void Write(size_t i, int32_t value) {
@@ -108,4 +86,47 @@ class TIntArray {
   TLargeArray<TWord> Words_;
   TLargeArray<uint64_t> Marks_;
   uint64_t Serial_ = 0;
+};
+
+// The window's face of the run's array: it reads the elements and takes the marks of the stretches
+// written, and has no way to write either.
+class TIntArrayReader {
+ public:
+  // Implicit, so that wherever the window is handed the run's array it has this face of it.
+  TIntArrayReader(TIntArray& array) : Array_(array) {}  // NOLINT(google-explicit-constructor)
+
+  int32_t operator[](size_t i) const { return Array_.Words_[i].load(); }
+  size_t size() const { return Array_.size(); }
+  const TWord* data() const { return Array_.data(); }
+  // A number no other array of the process has: what the window follows.
+  uint64_t Serial() const { return Array_.Serial(); }
+
+  // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
+  // was last taken, in ascending order, after taking the marks of the 64 stretches around it;
+  // stops where take returns false, and returns whether it went to the end. Marks taken and not
+  // passed to take are gone: after a stop, only a copy of every element is sure to hold the writes.
+  template <class TTake>
+  bool TakeWritten(TTake take) {
+    const size_t n = size();
+    for (size_t w = 0; w < Array_.Marks_.size(); ++w) {
+      if (Array_.Marks(w).load(std::memory_order_relaxed) == 0) continue;
+      for (uint64_t marks = Array_.Marks(w).exchange(0, std::memory_order_acquire); marks != 0;
+           marks &= marks - 1) {
+        const size_t first = (w << TIntArray::WordShift) +
+                             (size_t{1} * std::countr_zero(marks) << TIntArray::StretchShift);
+        if (!take(first, std::min(n, first + TIntArray::Stretch))) return false;
+      }
+    }
+    return true;
+  }
+  // Takes every mark: from here on only later writes count as written.
+  void ForgetWritten() {
+    for (size_t w = 0; w < Array_.Marks_.size(); ++w) {
+      if (Array_.Marks(w).load(std::memory_order_relaxed) != 0)
+        Array_.Marks(w).exchange(0, std::memory_order_acquire);
+    }
+  }
+
+ private:
+  TIntArray& Array_;
 };

@@ -43,7 +43,7 @@ int TMainFrame::OnInit() {
   return 0;
 }
 
-bool TMainFrame::RefreshArray(TIntArray& a, int32_t l, int32_t r) {
+bool TMainFrame::RefreshArray(TIntArrayReader a, int32_t l, int32_t r) {
   const wxSize plot = PaintPanelCanvas != nullptr ? PaintPanelCanvas->PixelSize() : wxSize(0, 0);
   return Snapshot_.Take(a, l, r, plot.x, plot.y);
 }
@@ -70,6 +70,13 @@ bool TMainFrame::Destroy() {
   if (Ticking_ == 0) return TMainFrameBase::Destroy();
   DestroyAfterTick_ = true;
   return true;
+}
+
+void TMainFrame::FitPlot(wxSize size) {
+  try {
+    Snapshot_.FitPlot(size.x, size.y);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 int TMainFrame::OnTick(wxTimerEvent& event) {

@@ -33,17 +33,14 @@ class TMainFrame : public TMainFrameBase {
 
   // Replaces the snapshot by a copy of a and the markers l and r, and finds the plot's centre
   // pixels on the way (TSnapshot::Take): returns false when memory ran out.
-  virtual bool RefreshArray(TIntArray& a, int32_t l, int32_t r);
+  virtual bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r);
   virtual int OnTick(wxTimerEvent& event);
 
-  // The snapshot, for the views.
-  std::span<const int32_t> SnapshotA() const { return Snapshot_.A(); }
-  int32_t SnapshotL() const { return Snapshot_.L(); }
-  int32_t SnapshotR() const { return Snapshot_.R(); }
-  TSnapshot::ETaken SnapshotTaken() const { return Snapshot_.Taken(); }
-  // The snapshot's plot on a w x h canvas (TSnapshot::Plot). Throws std::bad_alloc when there is no
-  // memory for it.
-  const TPlotRaster& PlotRaster(int w, int h) { return Snapshot_.Plot(w, h); }
+  // What the views draw.
+  const TSnapshot& Snapshot() const { return Snapshot_; }
+  // The plot view's canvas has a new size: the snapshot's plot is made for it (without the memory
+  // for it, the view draws its background alone until a tick makes one).
+  void FitPlot(wxSize size);
 
   TPaintPanelCanvas* PaintPanelCanvas = nullptr;
   TArrowPanelCanvas* ArrowPanelCanvas = nullptr;

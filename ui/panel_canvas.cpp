@@ -71,7 +71,11 @@ wxSize TPanelCanvas::PixelSize() const {
 TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
                                      const wxPoint& pos, const wxSize& size, long style)
     : TPanelCanvas(parent, id, attribList, pos, size, style),
-      Drawing_(std::make_unique<TCpuDrawing>(*this)) {}
+      Drawing_(std::make_unique<TCpuDrawing>(*this)) {
+  // Where the canvas's size in pixels changes, and nowhere else, the plot is made for it.
+  Bind(wxEVT_SIZE, &TPaintPanelCanvas::OnResize, this);
+  Bind(wxEVT_DPI_CHANGED, &TPaintPanelCanvas::OnResize, this);
+}
 
 // What the layer made in OpenGL goes with the context, which goes with the canvas.
 TPaintPanelCanvas::~TPaintPanelCanvas() {
@@ -83,14 +87,29 @@ void TPaintPanelCanvas::SetDrawing(std::unique_ptr<TDrawing> drawing) {
   Drawing_ = std::move(drawing);
 }
 
+int TPaintPanelCanvas::SetParentFrame(TMainFrame* frame) {
+  TPanelCanvas::SetParentFrame(frame);
+  frame->FitPlot(PixelSize());
+  return 0;
+}
+
+void TPaintPanelCanvas::OnResize(wxEvent& event) {
+  if (ParentFrame_ != nullptr) ParentFrame_->FitPlot(PixelSize());
+  event.Skip();
+}
+
 int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
   Drawing_->UseContext(ContextNumber());
+  const TPlotRaster* plot = ParentFrame_->Snapshot().PlotFor(size.x, size.y);
   try {
-    DrawPlot(*Drawing_, ParentFrame_->PlotRaster(size.x, size.y));
+    if (plot != nullptr) {
+      DrawPlot(*Drawing_, *plot);
+      return 0;
+    }
   } catch (const std::bad_alloc&) {
-    DrawEmptyPlot(*Drawing_, size.x, size.y);  // allocates nothing
   }
+  DrawEmptyPlot(*Drawing_, size.x, size.y);  // allocates nothing
   return 0;
 }
 
@@ -100,7 +119,7 @@ TArrowPanelCanvas::TArrowPanelCanvas(wxWindow* parent, wxWindowID id, const int*
 
 int TArrowPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
-  DrawMarkers(Drawing_, size.x, size.y, ParentFrame_->SnapshotA().size(), ParentFrame_->SnapshotL(),
-              ParentFrame_->SnapshotR());
+  const TSnapshot& snapshot = ParentFrame_->Snapshot();
+  DrawMarkers(Drawing_, size.x, size.y, snapshot.A().size(), snapshot.L(), snapshot.R());
   return 0;
 }

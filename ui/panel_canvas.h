@@ -58,13 +58,18 @@ class TPaintPanelCanvas : public TPanelCanvas {
   TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,
                     const wxSize& size, long style);
   ~TPaintPanelCanvas() override;
-  // Draws the plot; a paint without the memory for it shows the background alone.
+  // Draws the snapshot's plot, as it is: a paint only reads. Without a plot of the canvas's size
+  // (no memory for one) it shows the background alone.
   int OnPaint(wxPaintEvent& event) override;
+  // Has the frame's snapshot make its plot for this canvas.
+  int SetParentFrame(TMainFrame* frame) override;
 
   // Replaces the drawing layer (OpenGL quads are the reference of the one in memory).
   void SetDrawing(std::unique_ptr<TDrawing> drawing);
 
  private:
+  void OnResize(wxEvent& event);
+
   std::unique_ptr<TDrawing> Drawing_;
 };
 

@@ -32,7 +32,7 @@ constexpr size_t CacheLineElements = 64 / sizeof(int32_t);
 
 }  // namespace
 
-bool TSnapshot::Take(TIntArray& a, int32_t l, int32_t r, int w, int h) {
+bool TSnapshot::Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   L_ = l;
   R_ = r;
   auto whole = [&] {
@@ -67,7 +67,7 @@ bool TSnapshot::Take(TIntArray& a, int32_t l, int32_t r, int w, int h) {
   return true;
 }
 
-bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
+bool TSnapshot::TakeWhole(TIntArrayReader a, int w, int h) {
   Follows_ = 0;
   if (A_.size() != a.size()) {
     A_ = {};  // the old copy goes first, so that both never need memory at once
@@ -92,7 +92,7 @@ bool TSnapshot::TakeWhole(TIntArray& a, int w, int h) {
   return true;
 }
 
-bool TSnapshot::CopyWritten(const TIntArray& a) {
+bool TSnapshot::CopyWritten(TIntArrayReader a) {
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
   // The stretches written s .. end - 1, their elements from .. to - 1 (whole columns), column by
@@ -162,7 +162,6 @@ bool TSnapshot::CopyWritten(const TIntArray& a) {
   return moving[0] && moving[1];
 }
 
-const TPlotRaster& TSnapshot::Plot(int w, int h) {
+void TSnapshot::FitPlot(int w, int h) {
   if (!Raster_.Matches(A_.size(), w, h)) Raster_.Build(A_.data(), A_.size(), w, h);
-  return Raster_;
 }

@@ -27,8 +27,8 @@ class TSnapshot {
   // Takes the run's array a and markers l and r, with the plot for a w x h canvas; a is read while
   // the run's worker may be writing it. Returns false when memory ran out: without memory for a
   // copy of that length, the snapshot is left empty; without it for the plot, the copy is made
-  // without the plot, and Plot makes the plot anew.
-  bool Take(TIntArray& a, int32_t l, int32_t r, int w, int h);
+  // without the plot, which the next Take or FitPlot makes anew.
+  bool Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h);
 
   // How the last Take went: whole, or by the stretches written (the benchmarks and tests tell).
   enum class ETaken { Whole, Written };
@@ -37,17 +37,22 @@ class TSnapshot {
   std::span<const int32_t> A() const { return {A_.data(), A_.size()}; }
   int32_t L() const { return L_; }
   int32_t R() const { return R_; }
-  // The plot of the copy on a w x h canvas: the one the ticks keep, or one made anew from the copy
-  // for another size. Throws std::bad_alloc when there is no memory for it.
-  const TPlotRaster& Plot(int w, int h);
+  // The plot of the copy on a w x h canvas, or null when the snapshot holds none of that size (it
+  // had no memory for one). Only reads: a paint draws what is there.
+  const TPlotRaster* PlotFor(int w, int h) const {
+    return Raster_.Matches(A_.size(), w, h) ? &Raster_ : nullptr;
+  }
+  // Makes the plot of the copy for a canvas of a new size, w x h, unless it is of that size.
+  // Throws std::bad_alloc when there is no memory for it.
+  void FitPlot(int w, int h);
 
  private:
   // The copy and the plot made anew from every element of a.
-  bool TakeWhole(TIntArray& a, int w, int h);
+  bool TakeWhole(TIntArrayReader a, int w, int h);
   // The stretches of a taken as written (Written_), copied, and the plot moved along; false where
   // the plot did not keep up (a value outside the array's range) and is to be built from the copy,
   // which is whole all the same.
-  bool CopyWritten(const TIntArray& a);
+  bool CopyWritten(TIntArrayReader a);
 
   TLargeArray<int32_t> A_;  // reused while the length stays the same
   int32_t L_ = 0;

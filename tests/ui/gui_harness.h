@@ -61,7 +61,7 @@ class TTestFrame : public TMainFrameController {
     if (AfterTick) AfterTick();
     return 0;
   }
-  bool RefreshArray(TIntArray& a, int32_t l, int32_t r) override {
+  bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r) override {
     if (BeforeRefresh) BeforeRefresh();
     const bool copied = TMainFrameController::RefreshArray(a, l, r);
     if (AfterRefresh) AfterRefresh(copied);
@@ -82,7 +82,7 @@ class GuiTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::vector<int32_t> Snapshot() const {
-    return {Frame->SnapshotA().begin(), Frame->SnapshotA().end()};
+    return {Frame->Snapshot().A().begin(), Frame->Snapshot().A().end()};
   }
   // Clicks "Start"/"Stop" the way the button does.
   void ClickStartStop();
@@ -134,7 +134,7 @@ TImage PaintThrough(TPaintPanelCanvas* canvas, std::unique_ptr<TDrawing> drawing
 template <class TCanvas = TPaintPanelCanvas>
 class TLoosePlot {
  public:
-  TLoosePlot(TMainFrame* snapshotOwner, wxSize size) {
+  TLoosePlot(TMainFrame* snapshotOwner, wxSize size) : SnapshotOwner_(snapshotOwner) {
     Frame_ = new wxFrame(nullptr, -1, "plot", wxPoint(0, 0), size + wxSize(40, 40));
     // A frame stretches its only child; the panel takes that, the canvas keeps its size.
     auto* panel = new wxPanel(Frame_);
@@ -148,14 +148,17 @@ class TLoosePlot {
   TLoosePlot(const TLoosePlot&) = delete;
   TLoosePlot& operator=(const TLoosePlot&) = delete;
 
-  // The image painted through the given drawing layer.
+  // The image painted through the given drawing layer, of the snapshot's plot made for this
+  // canvas (the window's ticks make it for the window's own).
   TImage Paint(std::unique_ptr<TDrawing> drawing) {
+    SnapshotOwner_->FitPlot(Canvas->PixelSize());
     return PaintThrough(Canvas, std::move(drawing));
   }
 
   TCanvas* Canvas;
 
  private:
+  TMainFrame* SnapshotOwner_;
   wxFrame* Frame_;
 };
 // What the display shows in a rectangle of the screen.

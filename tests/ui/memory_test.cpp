@@ -147,9 +147,8 @@ class TPlotWithoutMemory : public TPaintPanelCanvas {
   bool Failed = false;
 };
 
-// A paint that cannot get the memory for the plot (its raster, or the image in memory) shows the
-// background alone and says nothing; the next paint draws the plot. Each allocation of the paint
-// fails in turn.
+// A paint that cannot get the memory for the plot's image in memory shows the background alone and
+// says nothing; the next paint draws the plot. Each allocation of the paint fails in turn.
 TEST_F(Memory, APaintWithoutMemoryShowsTheBackgroundAlone) {
   std::vector<int32_t> values(100000);
   for (size_t i = 0; i < values.size(); ++i)
@@ -160,17 +159,15 @@ TEST_F(Memory, APaintWithoutMemoryShowsTheBackgroundAlone) {
   int failures = 0;
   for (int after = 0;; ++after) {
     SCOPED_TRACE(testing::Message() << "allocation " << after << " fails");
-    Frame->PlotRaster(3, 2);  // the paint makes the plot's raster anew
     plot.Canvas->FailAfter = after;
     const TImage failing = plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas));
     plot.Canvas->FailAfter = -1;
     if (!plot.Canvas->Failed) break;
     ++failures;
     EXPECT_EQ(failing.Count(Background), pixels);
-    Frame->PlotRaster(3, 2);
     EXPECT_GT(plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas)).Count(Dark), 10000u);
   }
-  EXPECT_GE(failures, 3);  // the raster's centres, the squares' rows and the image at least
+  EXPECT_GE(failures, 2);  // the squares' rows and the image at least
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
@@ -29,6 +31,17 @@ bool SameCentres(const TPlotRaster& a, const TPlotRaster& b) {
   }
   return true;
 }
+
+// The snapshot's plot on a w x h canvas, made for that size where it is of another.
+const TPlotRaster& PlotOf(TSnapshot& snapshot, int w, int h) {
+  snapshot.FitPlot(w, h);
+  return *snapshot.PlotFor(w, h);
+}
+
+// The window reads the run's array through a face that cannot write it, so that the worker stays
+// the only writer of the elements and their marks; the worker's face writes.
+static_assert(!std::is_assignable_v<decltype(std::declval<TIntArrayReader&>()[0]), int32_t>);
+static_assert(std::is_assignable_v<decltype(std::declval<TIntArray&>()[0]), int32_t>);
 
 // A pacer that holds the worker at steps drawn at random, until the test lets it go on.
 class TPauses {
@@ -93,7 +106,7 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
         EXPECT_EQ(snapshot.R(), run->R);
         TPlotRaster whole;
         whole.Build(snapshot.A().data(), snapshot.A().size(), c.W, c.H);
-        ASSERT_TRUE(SameCentres(snapshot.Plot(c.W, c.H), whole)) << "pause " << pause;
+        ASSERT_TRUE(SameCentres(PlotOf(snapshot, c.W, c.H), whole)) << "pause " << pause;
         pauses.GoOn();
       }
       run->Stop();
@@ -102,7 +115,7 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
       EXPECT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(run->A));
       TPlotRaster whole;
       whole.Build(snapshot.A().data(), snapshot.A().size(), c.W, c.H);
-      EXPECT_TRUE(SameCentres(snapshot.Plot(c.W, c.H), whole));
+      EXPECT_TRUE(SameCentres(PlotOf(snapshot, c.W, c.H), whole));
     }
   }
 }
@@ -146,7 +159,7 @@ TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
     ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(a));
     TPlotRaster whole;
     whole.Build(snapshot.A().data(), snapshot.A().size(), 500, 300);
-    EXPECT_TRUE(SameCentres(snapshot.Plot(500, 300), whole));
+    EXPECT_TRUE(SameCentres(PlotOf(snapshot, 500, 300), whole));
   }
 }
 

@@ -208,9 +208,9 @@ TEST_F(Flow, ARunThatEndsByItselfReturnsTheWindowToIdle) {
   std::vector<int32_t> sorted(50);
   for (int32_t i = 0; i < 50; ++i)
     sorted[i] = i;
-  EXPECT_EQ(Snapshot(), sorted);     // the final snapshot
-  EXPECT_EQ(Frame->SnapshotL(), 0);  // Bubblesort's last pass: R = 0 for reversed input
-  EXPECT_EQ(Frame->SnapshotR(), 0);
+  EXPECT_EQ(Snapshot(), sorted);        // the final snapshot
+  EXPECT_EQ(Frame->Snapshot().L(), 0);  // Bubblesort's last pass: R = 0 for reversed input
+  EXPECT_EQ(Frame->Snapshot().R(), 0);
 }
 
 TEST_F(Flow, StopEndsTheRunAtOnceAndKeepsItsLastState) {
@@ -219,12 +219,12 @@ TEST_F(Flow, StopEndsTheRunAtOnceAndKeepsItsLastState) {
   const std::shared_ptr<TSorting> run = Frame->Sorting();
   ASSERT_NE(run, nullptr);
   // The snapshot follows the run on the ticks.
-  ASSERT_TRUE(PumpUntil([this] { return Frame->SnapshotA().size() == 100; }));
+  ASSERT_TRUE(PumpUntil([this] { return Frame->Snapshot().A().size() == 100; }));
   ClickStartStop();
   EXPECT_EQ(Frame->Sorting(), nullptr);
   EXPECT_EQ(run->IsRunning(), 0);
   EXPECT_EQ(Snapshot(), std::vector<int32_t>(run->A.begin(), run->A.end()));
-  EXPECT_EQ(Frame->SnapshotL(), run->L);
+  EXPECT_EQ(Frame->Snapshot().L(), run->L);
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Start");
   EXPECT_TRUE(Frame->SettingsPanel->IsEnabled());
   EXPECT_FALSE(Frame->Timer()->IsRunning());
@@ -264,7 +264,7 @@ TEST_F(Flow, ANameWithoutAlgorithmEndsWithinATick) {
   ASSERT_TRUE(PumpUntil([this] { return Frame->Sorting() == nullptr; }, 1s));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Da ist was kaputt.");
   EXPECT_EQ(Snapshot(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-  EXPECT_EQ(Frame->SnapshotL(), -1);
+  EXPECT_EQ(Frame->Snapshot().L(), -1);
 }
 
 TEST_F(Flow, ClosingDuringARunStopsItAndLeavesTheMainLoop) {
