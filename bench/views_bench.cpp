@@ -53,7 +53,7 @@ class TBenchFrame : public TMainFrameController {
       Takes->push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
               .count());
-      WholeTakes += Snapshot().Taken() == TSnapshot::ETaken::Whole ? 1 : 0;
+      WholeTakes += Snapshot().Refreshed() == TSnapshot::ERefreshed::Whole ? 1 : 0;
     }
     return copied;
   }
@@ -191,7 +191,7 @@ void BM_TickAfterChanges(benchmark::State& state) {
       Window->RefreshArray(a, 0, n - 1);
       PaintBothViews();
     });
-    whole += Window->Snapshot().Taken() == TSnapshot::ETaken::Whole ? 1 : 0;
+    whole += Window->Snapshot().Refreshed() == TSnapshot::ERefreshed::Whole ? 1 : 0;
   }
   timings.Report(state);
   state.counters["whole"] = static_cast<double>(whole);

@@ -13,19 +13,19 @@
 // The run's array: a fixed-length array of 32-bit integers, each read and written whole (TWord),
 // which knows which stretches of it were written since the window last looked, so that the window
 // copies only those. The worker writes through the array itself; the window reads through a
-// TIntArrayReader, which can take the marks and cannot write, so that the worker stays the marks'
+// TIntArrayReader, which can claim the marks and cannot write, so that the worker stays the marks'
 // only writer.
 //
 // A write stores the element, then marks its stretch of 16 elements (a cache line): a bit in a
 // word of 64 such marks, stored with release. A stretch no longer than a line keeps what scattered
 // writes mark to the lines they wrote (a heap's sifts, whose writes lie further apart at every
-// level). The window takes a word of marks by exchanging it for 0 with acquire and then reads
+// level). The window claims a word of marks by exchanging it for 0 with acquire and then reads
 // their stretches, so it sees every write whose mark it took. The worker alone writes marks, by a
 // load and a store, not by an atomic read-modify-write, which would cost every write far more:
 // where the window's exchange falls between the two, the store brings back marks the window has
-// taken, whose stretches the next look copies again to no effect, and never loses the worker's
-// own; a write whose mark the window did not take has marked its stretch after the exchange, and
-// the next look takes it. The worker never waits.
+// claimed, whose stretches the next look copies again to no effect, and never loses the worker's
+// own; a write whose mark the window did not claim has marked its stretch after the exchange, and
+// the next look claims it. The worker never waits.
 class TIntArray {
  public:
   static constexpr int StretchShift = 4;
@@ -88,7 +88,7 @@ class TIntArray {
   uint64_t Serial_ = 0;
 };
 
-// The window's face of the run's array: it reads the elements and takes the marks of the stretches
+// The window's face of the run's array: it reads the elements and claims the marks of the stretches
 // written, and has no way to write either.
 class TIntArrayReader {
  public:
@@ -101,12 +101,12 @@ class TIntArrayReader {
   // A number no other array of the process has: what the window follows.
   uint64_t Serial() const { return Array_.Serial(); }
 
-  // Calls take(first, end) for every stretch of elements first .. end - 1 written since its mark
-  // was last taken, in ascending order, after taking the marks of the 64 stretches around it;
-  // stops where take returns false, and returns whether it went to the end. Marks taken and not
-  // passed to take are gone: after a stop, only a copy of every element is sure to hold the writes.
-  template <class TTake>
-  bool TakeWritten(TTake take) {
+  // Calls written(first, end) for every stretch of elements first .. end - 1 written since its mark
+  // was last claimed, in ascending order, after claiming the marks of the 64 stretches around it;
+  // stops where written returns false, and returns whether it went to the end. Marks claimed and
+  // not passed on are gone: after a stop, only a copy of every element is sure to hold the writes.
+  template <class TWritten>
+  bool ClaimWritten(TWritten written) {
     const size_t n = size();
     for (size_t w = 0; w < Array_.Marks_.size(); ++w) {
       if (Array_.Marks(w).load(std::memory_order_relaxed) == 0) continue;
@@ -114,12 +114,12 @@ class TIntArrayReader {
            marks &= marks - 1) {
         const size_t first = (w << TIntArray::WordShift) +
                              (size_t{1} * std::countr_zero(marks) << TIntArray::StretchShift);
-        if (!take(first, std::min(n, first + TIntArray::Stretch))) return false;
+        if (!written(first, std::min(n, first + TIntArray::Stretch))) return false;
       }
     }
     return true;
   }
-  // Takes every mark: from here on only later writes count as written.
+  // Claims every mark: from here on only later writes count as written.
   void ForgetWritten() {
     for (size_t w = 0; w < Array_.Marks_.size(); ++w) {
       if (Array_.Marks(w).load(std::memory_order_relaxed) != 0)

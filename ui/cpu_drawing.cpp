@@ -11,6 +11,7 @@
 #include <cassert>
 
 #include "ui/plot_raster.h"
+#include "ui/tick.h"
 
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -34,7 +35,7 @@ void TCpuDrawing::FillRectangle(float x, float y, float width, float height) {
                    std::min(FirstCentreFrom(Ox_ + x + width), W_),
                    std::min(FirstCentreFrom(Oy_ + y + height), H_), Colour_};
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
-  if (!Imaged_ && Rects_.size() < MostRects) {
+  if (!Imaged_ && Rects_.size() < NTick::MostRects) {
     Rects_.push_back(rect);
     return;
   }
@@ -111,7 +112,7 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
         const int top = row;
         while (row < H_ && bitAt(row))
           ++row;
-        fits = Rects_.size() < MostRects;
+        fits = Rects_.size() < NTick::MostRects;
         if (fits) {
           Rects_.push_back({static_cast<int>(cx), top, static_cast<int>(end), row, Colour_});
         }

@@ -49,9 +49,6 @@ class TCpuDrawing final : public TDrawing {
     int Left, Top, Right, Bottom;
     uint32_t Colour;
   };
-  // Kept as rectangles up to this many; more are drawn into the image.
-  static constexpr size_t MostRects = 64;
-
   // The first pixel whose centre lies at or after the coordinate: ceil(coordinate - 0.5), without
   // the library call that std::ceil is where the processor has no rounding instruction.
   static int FirstCentreFrom(float coordinate) {

@@ -45,7 +45,7 @@ int TMainFrame::OnInit() {
 
 bool TMainFrame::RefreshArray(TIntArrayReader a, int32_t l, int32_t r) {
   const wxSize plot = PaintPanelCanvas != nullptr ? PaintPanelCanvas->PixelSize() : wxSize(0, 0);
-  return Snapshot_.Take(a, l, r, plot.x, plot.y);
+  return Snapshot_.Refresh(a, l, r, plot.x, plot.y);
 }
 
 void TMainFrame::OnTick_(wxTimerEvent& event) {

@@ -32,7 +32,7 @@ class TMainFrame : public TMainFrameBase {
   bool Destroy() override;
 
   // Replaces the snapshot by a copy of a and the markers l and r, and finds the plot's centre
-  // pixels on the way (TSnapshot::Take): returns false when memory ran out.
+  // pixels on the way (TSnapshot::Refresh): returns false when memory ran out.
   virtual bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r);
   virtual int OnTick(wxTimerEvent& event);
 

@@ -13,7 +13,7 @@
 // (5 + x, h - 5 - y), x and y its position and value scaled to the canvas less a border of 5;
 // centres outside the canvas are left out. A paint draws a 3 x 3 square around every centre.
 //
-// Built whole in one pass over the array (plot_pass.cpp), and then kept up element by element as
+// Built whole in one pass over the array (TPass), and then kept up element by element as
 // values change (TMoves), or column by column by the same pass over one column. A centre is set
 // exactly while some element of its column has a value of its row: a column's counts of elements
 // per row tell, made from the array the first time an element of the column moves after a pass
@@ -111,7 +111,7 @@ class TPlotRaster {
   // null where a value of the column lies outside 0 .. n - 1.
   uint32_t* CountsOf(const int32_t* a, int k);
   // Column k's centres made anew from a, nobody writing it meanwhile, by the pass with part's
-  // marks; its counts are made when it next moves.
+  // row bits; its counts are made when it next moves.
   void Repass(const int32_t* a, int k, int part);
   // Column k's centres cleared, its counts forgotten, and the pass over it with values.
   template <class TValues>
@@ -128,9 +128,9 @@ class TPlotRaster {
   // Per column of the scale, whether its counts are made; the counts, a row of the scale each.
   std::vector<uint8_t> Counted_;
   std::vector<uint32_t> Counts_;
-  // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows marked
-  // in the column at hand, a bit each.
+  // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows met in the
+  // column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;
-  std::vector<uint64_t> Marks_[2];
+  std::vector<uint64_t> RowBits_[2];
   std::vector<uint8_t> Seen_[2];
 };

@@ -7,17 +7,14 @@
 
 #include "engine/two_cores.h"
 #include "ui/lanes.h"
+#include "ui/tick.h"
 
 namespace {
 
-// More written than this share of the array (one in Share elements) costs more than one whole pass
-// that copies and plots, and so for a column; below Least elements either is quick.
-constexpr size_t Share = 4;
-constexpr size_t Least = size_t{1} << 20;
-// Below this many elements written one core is quicker than waking the helper.
-constexpr size_t TwoCoreElements = size_t{1} << 16;
-// How many stretches ahead a take asks for the memory of the stretches it reads.
-constexpr size_t PrefetchAhead = 8;
+using NTick::Least;
+using NTick::PrefetchAhead;
+using NTick::Share;
+
 constexpr size_t CacheLineElements = 64 / sizeof(int32_t);
 
 // Asks for the memory of a stretch of the run's array and of the copy. Inlined: GCC takes a
@@ -32,19 +29,19 @@ constexpr size_t CacheLineElements = 64 / sizeof(int32_t);
 
 }  // namespace
 
-bool TSnapshot::Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
+bool TSnapshot::Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   L_ = l;
   R_ = r;
   auto whole = [&] {
-    Taken_ = ETaken::Whole;
-    return TakeWhole(a, w, h);
+    Refreshed_ = ERefreshed::Whole;
+    return RefreshWhole(a, w, h);
   };
   if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h))
     return whole();
-  Taken_ = ETaken::Written;
+  Refreshed_ = ERefreshed::Written;
   // More stretches written than this, and one pass over the whole array is quicker.
   const size_t most = std::max(a.size() / Share, Least) / TIntArray::Stretch;
-  // What the take needs memory for, before any mark is taken.
+  // What the copy needs memory for, before any mark is claimed.
   try {
     Written_.reserve(most);
     Raster_.PrepareMoves();
@@ -52,7 +49,7 @@ bool TSnapshot::Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
     return whole();  // which copies the array at the least
   }
   Written_.clear();
-  if (!a.TakeWritten([this, most](size_t first, size_t) {
+  if (!a.ClaimWritten([this, most](size_t first, size_t) {
         if (Written_.size() == most) return false;
         Written_.push_back(first);
         return true;
@@ -67,7 +64,7 @@ bool TSnapshot::Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   return true;
 }
 
-bool TSnapshot::TakeWhole(TIntArrayReader a, int w, int h) {
+bool TSnapshot::RefreshWhole(TIntArrayReader a, int w, int h) {
   Follows_ = 0;
   if (A_.size() != a.size()) {
     A_ = {};  // the old copy goes first, so that both never need memory at once
@@ -77,7 +74,7 @@ bool TSnapshot::TakeWhole(TIntArrayReader a, int w, int h) {
       return false;
     }
   }
-  // What is written from here on, the next tick takes; the pass below may see it already.
+  // What is written from here on, the next tick copies; the pass below may see it already.
   a.ForgetWritten();
   Follows_ = a.Serial();
   try {
@@ -99,10 +96,10 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
   // column with part's scratch: a column of which more than one element in Share lies in them
   // copied and passed over whole, the others' stretches copied with the plot moved along; false
   // where the plot did not keep up.
-  auto takePart = [&](size_t s, size_t end, size_t from, size_t to, int part) {
+  auto copyPart = [&](size_t s, size_t end, size_t from, size_t to, int part) {
     TPlotRaster::TMoves moves(Raster_, part);
     bool moving = true;
-    auto take = [&](size_t i) {
+    auto copyElement = [&](size_t i) {
       const int32_t value = live[i].load();
       if (value == copy[i]) return;
       moving = moving && moves(copy, i, copy[i], value);
@@ -113,10 +110,10 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
       for (; i + 4 <= stop; i += 4) {
         if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
         for (size_t j = i; j < i + 4; ++j)
-          take(j);
+          copyElement(j);
       }
       for (; i < stop; ++i)
-        take(i);
+        copyElement(i);
     };
     while (s < end) {
       const size_t first = std::max(Written_[s], from);
@@ -136,7 +133,7 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
                     std::min(Written_[u] + TIntArray::Stretch, columnEnd));
         }
       }
-      // A stretch that reaches into the next column is taken there too.
+      // A stretch that reaches into the next column is copied there too.
       s = Written_[t - 1] + TIntArray::Stretch > columnEnd ? t - 1 : t;
       from = columnEnd;
     }
@@ -144,8 +141,8 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
     return moving;
   };
   const size_t stretches = Written_.size();
-  if (stretches * TIntArray::Stretch < TwoCoreElements)
-    return takePart(0, stretches, 0, a.size(), 0);
+  if (stretches * TIntArray::Stretch < NTick::TwoCoreCopyElements)
+    return copyPart(0, stretches, 0, a.size(), 0);
   // Both cores, split where a column begins: each moves the centres of its own columns only. The
   // stretch that holds the split, if any, lies on both sides.
   const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
@@ -154,8 +151,8 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
                            [split](size_t first) { return first + TIntArray::Stretch <= split; });
   bool moving[2] = {true, true};
   auto part = [&](int which) {
-    moving[which] = which == 0 ? takePart(0, stretches, 0, split, 0)
-                               : takePart(static_cast<size_t>(secondBegin - Written_.begin()),
+    moving[which] = which == 0 ? copyPart(0, stretches, 0, split, 0)
+                               : copyPart(static_cast<size_t>(secondBegin - Written_.begin()),
                                           stretches, split, a.size(), 1);
   };
   RunOnTwoCores(part);

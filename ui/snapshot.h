@@ -10,29 +10,30 @@
 #include "engine/large_array.h"
 #include "ui/plot_raster.h"
 
-// The window's snapshot of a run: its own copy of the run's array and markers, and the plot of the
-// copy on the plot view's canvas. The views draw from it alone; it lives from run to run, so that
-// after a run it shows the run's final state until the next run's first tick.
+// The window's snapshot of a run (how a tick keeps it: ui/tick.h): its own copy of the run's array
+// and markers, and the plot of the copy on the plot view's canvas. The views draw from it alone; it
+// lives from run to run, so that after a run it shows the run's final state until the next run's
+// first tick.
 //
-// Each tick takes the run's state (Take): the stretches the run's array marked as written since
-// the tick before, column by column of the plot: a column much of which was written is copied and
-// plotted anew in one pass over it; in the others the stretches are copied, with the plot kept up
-// element by element, or made anew from the copy where more values changed than that is cheaper
+// Each tick refreshes it from the run (Refresh): the stretches the run's array marked as written
+// since the tick before, column by column of the plot: a column much of which was written is copied
+// and plotted anew in one pass over it; in the others the stretches are copied, with the plot kept
+// up element by element, or made anew from the copy where more values changed than that is cheaper
 // for. The whole array goes in one pass that copies and plots where nothing can be kept up or that
 // is cheaper: the first tick of a run (the copy still holds the previous run's array), a canvas of
 // another size, or much of the array written. Either way the copy holds afterwards, element for
 // element, what a copy of the whole array at that tick would have read.
 class TSnapshot {
  public:
-  // Takes the run's array a and markers l and r, with the plot for a w x h canvas; a is read while
+  // Copies the run's array a and markers l and r, with the plot for a w x h canvas; a is read while
   // the run's worker may be writing it. Returns false when memory ran out: without memory for a
   // copy of that length, the snapshot is left empty; without it for the plot, the copy is made
-  // without the plot, which the next Take or FitPlot makes anew.
-  bool Take(TIntArrayReader a, int32_t l, int32_t r, int w, int h);
+  // without the plot, which the next Refresh or FitPlot makes anew.
+  bool Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h);
 
-  // How the last Take went: whole, or by the stretches written (the benchmarks and tests tell).
-  enum class ETaken { Whole, Written };
-  ETaken Taken() const { return Taken_; }
+  // How the last Refresh went: whole, or by the stretches written (the benchmarks and tests tell).
+  enum class ERefreshed { Whole, Written };
+  ERefreshed Refreshed() const { return Refreshed_; }
 
   std::span<const int32_t> A() const { return {A_.data(), A_.size()}; }
   int32_t L() const { return L_; }
@@ -48,8 +49,8 @@ class TSnapshot {
 
  private:
   // The copy and the plot made anew from every element of a.
-  bool TakeWhole(TIntArrayReader a, int w, int h);
-  // The stretches of a taken as written (Written_), copied, and the plot moved along; false where
+  bool RefreshWhole(TIntArrayReader a, int w, int h);
+  // The stretches of a claimed as written (Written_), copied, and the plot moved along; false where
   // the plot did not keep up (a value outside the array's range) and is to be built from the copy,
   // which is whole all the same.
   bool CopyWritten(TIntArrayReader a);
@@ -59,6 +60,6 @@ class TSnapshot {
   int32_t R_ = 0;
   TPlotRaster Raster_;
   uint64_t Follows_ = 0;         // the array whose writes the copy follows (its serial); 0: none
-  std::vector<size_t> Written_;  // the first elements of the stretches a tick takes
-  ETaken Taken_ = ETaken::Whole;
+  std::vector<size_t> Written_;  // the first elements of the stretches a tick copies
+  ERefreshed Refreshed_ = ERefreshed::Whole;
 };

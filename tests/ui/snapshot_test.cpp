@@ -92,14 +92,15 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
       TPauses pauses(static_cast<uint32_t>(c.N) + algorithm.Name.size());
       run->SetPacer([&pauses](uint8_t, bool) { pauses.Step(); });
       TSnapshot snapshot;
-      ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
+      ASSERT_TRUE(snapshot.Refresh(run->A, run->L, run->R, c.W, c.H));
       run->Start();
       for (int pause = 0; pause < 15; ++pause) {
         while (!pauses.Held() && run->IsRunning())
-          snapshot.Take(run->A, run->L, run->R, c.W, c.H);
+          snapshot.Refresh(run->A, run->L, run->R, c.W, c.H);
         if (!pauses.Held()) break;  // the run ended
-        ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
-        EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);  // the same run: by its changes
+        ASSERT_TRUE(snapshot.Refresh(run->A, run->L, run->R, c.W, c.H));
+        EXPECT_EQ(snapshot.Refreshed(),
+                  TSnapshot::ERefreshed::Written);  // the same run: by its changes
         ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(run->A))
             << "pause " << pause;
         EXPECT_EQ(snapshot.L(), run->L);
@@ -111,7 +112,7 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
       }
       run->Stop();
       pauses.GoOn();
-      ASSERT_TRUE(snapshot.Take(run->A, run->L, run->R, c.W, c.H));
+      ASSERT_TRUE(snapshot.Refresh(run->A, run->L, run->R, c.W, c.H));
       EXPECT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(run->A));
       TPlotRaster whole;
       whole.Build(snapshot.A().data(), snapshot.A().size(), c.W, c.H);
@@ -129,7 +130,7 @@ TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
   SeedRandom(11);
   TIntArray a = TSorting::MakeElements(n, EOrders::Random);
   TSnapshot snapshot;
-  ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
+  ASSERT_TRUE(snapshot.Refresh(a, -1, -1, 500, 300));
   std::mt19937 random(3);
   auto value = [&] { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
   const struct {
@@ -154,8 +155,8 @@ TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
     for (int32_t i = run; i < run + tick.Run; ++i)
       a[i] = tick.OneValue ? one : value();
     if (tick.Outside) a[random() % static_cast<uint32_t>(n)] = n;
-    ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
-    EXPECT_EQ(snapshot.Taken(), TSnapshot::ETaken::Written);
+    ASSERT_TRUE(snapshot.Refresh(a, -1, -1, 500, 300));
+    EXPECT_EQ(snapshot.Refreshed(), TSnapshot::ERefreshed::Written);
     ASSERT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(a));
     TPlotRaster whole;
     whole.Build(snapshot.A().data(), snapshot.A().size(), 500, 300);

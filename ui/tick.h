@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How a tick takes what the run wrote to the screen, stage by stage, and the thresholds by which
+// it chooses its way. Every way gives the same result: afterwards the snapshot holds, element for
+// element, what a copy of the whole array at that tick would have read, and the plot is the one a
+// whole pass over that copy makes. The thresholds only trade time, and each names the benchmark
+// (bench/views_bench.cpp) that measures what it trades.
+//
+// 1. The marks read (TSnapshot::Refresh, ui/snapshot.cpp). The worker marks every stretch of
+//    TIntArray::Stretch elements it writes; the tick claims the marks (TIntArrayReader::
+//    ClaimWritten) into the list of stretches written since the tick before. A run the snapshot
+//    does not follow yet (its first tick), a canvas of another size, or more stretches than a
+//    share of the array: the whole plot, stage 4 alone.
+// 2. What each column of the plot needs (TSnapshot::CopyWritten): nothing where no stretch of it
+//    was written; where more than one element in Share of it lies in written stretches, a pass over
+//    the whole column (TPlotRaster::PassColumn), which copies it on the way; elsewhere the written
+//    stretches copied, and the plot's centres moved along for every value that changed
+//    (TPlotRaster::TMoves), a column with more moves than one in ElementsPerMove of its elements
+//    passed over anew once it is left.
+// 3. That plan carried out on two cores (RunOnTwoCores, engine/two_cores.h), split where a column
+//    begins, so that each core moves the centres of its own columns only.
+// 4. The raster (TPlotRaster::Build, ui/plot_raster.cpp): the whole plot made anew in one pass over
+//    every element, copying the run's array on the way, on two cores in batches of columns; and
+//    where the centres could not be kept up in stage 2 (a value outside the array's range, which
+//    no run makes), anew from the copy.
+// Then the paint (ui/array_views.cpp, ui/cpu_drawing.cpp) draws the raster as it is.
+namespace NTick {
+
+// Stage 1 and 2: more written than one element in Share of the array, at least Least elements,
+// costs more than one whole pass; so does more than one in Share of a column for that column.
+// BM_Tick/changed against BM_Tick.
+constexpr size_t Share = 4;
+constexpr size_t Least = size_t{1} << 20;
+// Stage 2: how many written stretches ahead the copy asks for their memory. BM_Tick/changed.
+constexpr size_t PrefetchAhead = 8;
+// Stage 2: a column with more moves than one in this many of its elements is passed over anew once
+// it is left: moving its centres one by one would cost more. BM_Tick/changed.
+constexpr int64_t ElementsPerMove = 32;
+// Stage 3: below this many elements written one core copies them quicker than it wakes the other.
+// BM_Tick/changed at small k.
+constexpr size_t TwoCoreCopyElements = size_t{1} << 16;
+// Stage 4: below this many elements one core makes the whole plot quicker than it wakes the
+// other; above, the cores take the columns in this many batches in turn, so that the core the
+// sort's worker leaves more of does more. BM_Tick.
+constexpr size_t TwoCorePassElements = size_t{1} << 18;
+constexpr int PassBatches = 64;
+// Stage 4: the pass goes through a column's elements in spans of these lengths, looking up only
+// the values outside the rows met so far (skipping) or every value's row (marking). BM_Tick.
+constexpr int64_t SkipSpan = 256;
+constexpr int64_t MarkSpan = 1024;
+// The paint: up to this many rectangles are kept as rectangles; more are drawn into the image in
+// memory. BM_PlotPaint.
+constexpr size_t MostRects = 64;
+
+}  // namespace NTick
