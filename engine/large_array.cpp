@@ -10,7 +10,7 @@
 namespace {
 
 // Large arrays are laid out in 2 MiB pages where the system offers them: touching them the first
-// time then costs one fault per 2 MiB instead of one per 4 KiB (400 MB: 65 ms instead of 1 s).
+// time then costs one fault per 2 MiB instead of one per 4 KiB (BM_Fill measures the filling).
 // Below 32 MiB, the largest block the C library keeps for reuse, a freed array usually comes back
 // without any faults.
 constexpr size_t HugePage = size_t{2} << 20;

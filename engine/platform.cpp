@@ -35,7 +35,7 @@ uint32_t MillisecondsSinceBoot() {
 
 void SleepOneMillisecond() {
   // The sleep asks to be woken early by the usual lateness, so that it lasts 1 ms, not 1 ms plus
-  // the wake-up latency (about 40 us on a virtual machine, even with 1 us timer slack).
+  // the wake-up latency, which stays even with 1 us of timer slack (BM_PassStep measures the step).
   const int64_t wake = NowNs() + 1000000 - WakeLatencyNs;
   const timespec until{static_cast<time_t>(wake / 1000000000),
                        static_cast<long>(wake % 1000000000)};
