@@ -16,6 +16,7 @@
 
 #include "algorithms/selection_insertion_sorts.h"
 #include "algorithms/shearsort.h"
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
@@ -26,7 +27,7 @@ namespace {
 
 std::vector<int32_t> RandomInput(int32_t n) {
   SeedRandom(n);
-  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TIntArray a = MakeElements(n, EOrders::Random);
   return {a.begin(), a.end()};
 }
 

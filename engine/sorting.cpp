@@ -39,16 +39,6 @@ std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, E
   return run;
 }
 
-TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
-  TIntArray a(static_cast<size_t>(std::max(n, 0)));
-  FillElements(a, order, {});
-  return a;
-}
-
-bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& progress) {
-  return FillInOrder(a, order, progress);
-}
-
 TSorting::~TSorting() = default;  // a thread still held is released without waiting
 
 void TSorting::Fail(bool outOfMemory, const char* message) noexcept {

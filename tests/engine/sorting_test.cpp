@@ -41,7 +41,7 @@ TEST(MakeElements, EveryOrderStaysWithinRange) {
   SeedRandom(5);
   for (int32_t order = -1; order <= 4; ++order) {
     for (int32_t n : {0, 1, 2, 3, 10, 1000}) {
-      const std::vector<int32_t> a = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+      const std::vector<int32_t> a = Values(MakeElements(n, EOrders::Create(order)));
       ASSERT_EQ(a.size(), static_cast<size_t>(n));
       for (int32_t i = 0; i < n; ++i) {
         ASSERT_GE(a[i], 0) << order << " " << n;
@@ -62,7 +62,7 @@ TEST(MakeElements, RandomDrawsEachValueIndependently) {
   SeedRandom(11);
   std::map<std::vector<int32_t>, int> pairs;
   for (int i = 0; i < 400; ++i)
-    ++pairs[Values(TSorting::MakeElements(2, EOrders::Random))];
+    ++pairs[Values(MakeElements(2, EOrders::Random))];
   EXPECT_EQ(pairs.size(), 4u);  // [0, 0], [0, 1], [1, 0] and [1, 1]
 }
 
@@ -83,7 +83,7 @@ TEST(MakeElements, AlmostSortedAdditionsFollowTheElementCount) {
     double distance = 0;
     for (int32_t seed = 1; count < 60000; ++seed) {
       SeedRandom(seed);
-      const std::vector<int32_t> a = Values(TSorting::MakeElements(c.N, EOrders::AlmostSorted));
+      const std::vector<int32_t> a = Values(MakeElements(c.N, EOrders::AlmostSorted));
       const int32_t margin = c.N / 5;
       for (int32_t i = margin; i < c.N - margin; ++i) {
         ++count;
@@ -117,7 +117,7 @@ TEST(MakeElements, EachOrderMakesItsElementsForASeed) {
   };
   for (const TCase& c : cases) {
     SeedRandom(4321);
-    const std::vector<int32_t> a = Values(TSorting::MakeElements(c.N, c.Order));
+    const std::vector<int32_t> a = Values(MakeElements(c.N, c.Order));
     ASSERT_EQ(a.size(), static_cast<size_t>(c.N));
     EXPECT_EQ(std::vector<int32_t>(a.begin(), a.begin() + static_cast<int64_t>(c.First.size())),
               c.First)
@@ -128,30 +128,29 @@ TEST(MakeElements, EachOrderMakesItsElementsForASeed) {
 // Filled a chunk at a time with progress told, or stopped by it: the same draws, and so the same
 // elements, as without.
 TEST(FillElements, ProgressChangesNoDraw) {
-  const int32_t n = 3 * TSorting::FillChunk + 17;
+  const int32_t n = 3 * FillChunk + 17;
   for (int32_t order = 0; order <= 3; ++order) {
     SCOPED_TRACE(order);
     SeedRandom(77);
-    const std::vector<int32_t> plain = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+    const std::vector<int32_t> plain = Values(MakeElements(n, EOrders::Create(order)));
     const int32_t next = RandomInt(0, 1000000);
 
     SeedRandom(77);
     TIntArray told(static_cast<size_t>(n));
     std::vector<int32_t> made;
-    EXPECT_TRUE(TSorting::FillElements(told, EOrders::Create(order), [&](int32_t count) {
+    EXPECT_TRUE(FillElements(told, EOrders::Create(order), [&](int32_t count) {
       made.push_back(count);
       return true;
     }));
     EXPECT_EQ(Values(told), plain);
-    EXPECT_EQ(made, (std::vector<int32_t>{TSorting::FillChunk, 2 * TSorting::FillChunk,
-                                          3 * TSorting::FillChunk, n}));
+    EXPECT_EQ(made, (std::vector<int32_t>{FillChunk, 2 * FillChunk, 3 * FillChunk, n}));
     EXPECT_EQ(RandomInt(0, 1000000), next);
 
     SeedRandom(77);
     TIntArray stopped(static_cast<size_t>(n));
-    EXPECT_FALSE(TSorting::FillElements(stopped, EOrders::Create(order),
-                                        [](int32_t count) { return count < TSorting::FillChunk; }));
-    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + TSorting::FillChunk, stopped.begin()));
+    EXPECT_FALSE(FillElements(stopped, EOrders::Create(order),
+                              [](int32_t count) { return count < FillChunk; }));
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + FillChunk, stopped.begin()));
   }
   // A stopped filling makes no run.
   EXPECT_EQ(TSorting::Create("Bubblesort", n, EOrders::AlmostSorted, nullptr,
@@ -193,7 +192,7 @@ TEST(FillElements, OnTwoCoresTheDrawsAreThoseInOrder) {
         SCOPED_TRACE(share);
         SeedRandom(n);
         TIntArray a(static_cast<size_t>(n));
-        EXPECT_TRUE(FillInOrder(a, EOrders::Create(order), {}, share));
+        EXPECT_TRUE(FillElements(a, EOrders::Create(order), {}, share));
         EXPECT_EQ(Values(a), expected);
         EXPECT_EQ(RandomInt(0, 1 << 30), next);
       }
@@ -217,7 +216,7 @@ TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
       SeedRandom(n);
       TIntArray a(static_cast<size_t>(n));
       std::vector<int32_t> told;
-      EXPECT_TRUE(FillInOrder(
+      EXPECT_TRUE(FillElements(
           a, EOrders::Create(order),
           [&](int32_t made) {
             told.push_back(made);
@@ -226,7 +225,7 @@ TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
           share));
       EXPECT_EQ(Values(a), expected);
       ASSERT_FALSE(told.empty());
-      EXPECT_EQ(told.front(), TSorting::FillChunk);
+      EXPECT_EQ(told.front(), FillChunk);
       EXPECT_EQ(told.back(), n);
       EXPECT_TRUE(std::is_sorted(told.begin(), told.end(), std::less_equal<>()))
           << testing::PrintToString(told);
@@ -237,7 +236,7 @@ TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
       SeedRandom(n);
       TIntArray stopped(static_cast<size_t>(n));
       int32_t stoppedAt = 0;
-      EXPECT_FALSE(TSorting::FillElements(stopped, EOrders::Create(order), [&](int32_t made) {
+      EXPECT_FALSE(FillElements(stopped, EOrders::Create(order), [&](int32_t made) {
         stoppedAt = made;
         return made < stopFrom;
       }));
@@ -247,7 +246,7 @@ TEST(FillElements, OnTwoCoresProgressTellsTheLeadingElementsAndStops) {
       if (stopFrom == 1) {
         const int32_t drawn = RandomInt(0, 1 << 30);
         int32_t afterFirst = 0;
-        InOrder(n, EOrders::Create(order), afterFirst, TSorting::FillChunk);
+        InOrder(n, EOrders::Create(order), afterFirst, FillChunk);
         EXPECT_EQ(drawn, afterFirst);
       }
     }
@@ -267,7 +266,7 @@ TEST(FillElements, WithinARunOnTwoCoresItMakesTheSameOnOneThread) {
       TIntArray a(static_cast<size_t>(n));
       bool whole = false;
       auto parts = [&](int part) {
-        if (part == within) whole = TSorting::FillElements(a, EOrders::Create(order), {});
+        if (part == within) whole = FillElements(a, EOrders::Create(order), {});
       };
       RunOnTwoCores(parts);
       EXPECT_TRUE(whole);
@@ -302,7 +301,7 @@ TEST(Create, TheSeedOfEveryRunMakesTheSameElementsWhateverTheAlgorithm) {
     const auto heap = TSorting::Create("Heapsort", 5000, EOrders::Create(order), nullptr);
     EXPECT_EQ(Values(quick->A), Values(heap->A)) << "order " << order;
     SeedRandom(7);
-    EXPECT_EQ(Values(quick->A), Values(TSorting::MakeElements(5000, EOrders::Create(order))));
+    EXPECT_EQ(Values(quick->A), Values(MakeElements(5000, EOrders::Create(order))));
     // The largest seed is a seed of its own, not the clock's.
     TSorting::SeedEveryRun(4294967295u);
     const auto other = TSorting::Create("Quicksort", 5000, EOrders::Create(order), nullptr);
@@ -310,7 +309,7 @@ TEST(Create, TheSeedOfEveryRunMakesTheSameElementsWhateverTheAlgorithm) {
       EXPECT_NE(Values(other->A), Values(quick->A));
     }
     SeedRandom(-1);
-    EXPECT_EQ(Values(other->A), Values(TSorting::MakeElements(5000, EOrders::Create(order))));
+    EXPECT_EQ(Values(other->A), Values(MakeElements(5000, EOrders::Create(order))));
   }
   // Back to the clock: two runs a few milliseconds apart differ.
   TSorting::SeedEveryRun(std::nullopt);

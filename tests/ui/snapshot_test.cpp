@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
@@ -114,7 +115,7 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
 TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
-  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TIntArray a = MakeElements(n, EOrders::Random);
   TSnapshot snapshot;
   ASSERT_TRUE(snapshot.Take(a, -1, -1, 500, 300));
   std::mt19937 random(3);
