@@ -52,7 +52,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   // Starts the worker, which runs the algorithm named at creation. Does nothing while running;
   // after a run that its worker ended, waits for that worker first.
-  // Throws std::system_error when no thread can be created; the run is then stopped.
+  // Throws std::system_error when no thread can be created; the run is then stopped. (Start and
+  // Stop live beside the worker's entry, in sorting_algorithm.cpp.)
   void Start();
   // Ends the run. On the worker this only clears the running flag; on any other thread it also
   // waits until the worker has returned, also when the worker has ended the run itself and is on
