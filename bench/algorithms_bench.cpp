@@ -20,8 +20,8 @@
 #include "engine/random.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
-#include "engine/sound_stream.h"
-#include "engine/tones.h"
+#include "sound/sound_stream.h"
+#include "sound/tones.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/sfmt.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
-#include "engine/synthesis.h"
-#include "engine/tones.h"
+#include "sound/synthesis.h"
+#include "sound/tones.h"
 #include "timings.h"
 
 namespace {

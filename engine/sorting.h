@@ -13,7 +13,7 @@
 #include "engine/int_array.h"
 #include "engine/orders.h"
 #include "engine/platform.h"
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 class wxFrame;
 class TThread;

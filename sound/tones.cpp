@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 #include <algorithm>
 #include <ctime>
+
+#include "engine/int_array.h"
 
 int64_t TTones::Now() noexcept {
   timespec now{};

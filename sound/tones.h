@@ -5,8 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/handover_ring.h"
-#include "engine/int_array.h"
+#include "sound/handover_ring.h"
+
+class TIntArray;  // the run's array, read only out of line
 
 // What a paced step sounds like, as the worker hands it over: when it was taken and the values at
 // the markers that stand inside the array, each to sound as one tone.
