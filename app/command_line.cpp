@@ -11,7 +11,7 @@
 #include <wx/combobox.h>
 
 #include "engine/sorting.h"
-#include "engine/wav_file.h"
+#include "sound/wav_file.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
 

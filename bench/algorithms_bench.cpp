@@ -16,17 +16,18 @@
 
 #include "algorithms/selection_insertion_sorts.h"
 #include "algorithms/shearsort.h"
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
-#include "engine/sound_stream.h"
-#include "engine/tones.h"
+#include "sound/sound_stream.h"
+#include "sound/tones.h"
 
 namespace {
 
 std::vector<int32_t> RandomInput(int32_t n) {
   SeedRandom(n);
-  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TIntArray a = MakeElements(n, EOrders::Random);
   return {a.begin(), a.end()};
 }
 

@@ -16,8 +16,8 @@
 #include "engine/sfmt.h"
 #include "engine/sorting.h"
 #include "engine/sorting_algorithm.h"
-#include "engine/synthesis.h"
-#include "engine/tones.h"
+#include "sound/synthesis.h"
+#include "sound/tones.h"
 #include "timings.h"
 
 namespace {
@@ -61,7 +61,7 @@ void BM_Fill(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(1));
   SeedRandom(1);
   for (auto _ : state) {
-    TIntArray a = TSorting::MakeElements(n, order);
+    TIntArray a = MakeElements(n, order);
     benchmark::DoNotOptimize(a.begin());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -90,7 +90,7 @@ void BM_FillInPlace(benchmark::State& state) {
   int64_t reports = 0;
   for (auto _ : state) {
     SeedRandom(1);
-    TSorting::FillElements(a, order, [&](int32_t) { return ++reports > 0; });
+    FillElements(a, order, [&](int32_t) { return ++reports > 0; });
     benchmark::DoNotOptimize(a.begin());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -114,7 +114,7 @@ void BM_FillShare(benchmark::State& state) {
   std::fill(a.Unmarked(), a.Unmarked() + a.size(), 0);
   for (auto _ : state) {
     SeedRandom(1);
-    FillInOrder(a, order, {}, share);
+    FillElements(a, order, {}, share);
     benchmark::DoNotOptimize(a.begin());
   }
   state.counters["first_share"] = FirstShare(order);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "allocation_hook.h"  // counts allocations: a tick allocates nothing
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting.h"
 #include "timings.h"
@@ -70,7 +71,7 @@ void Pump() {
 
 TIntArray RandomElements(int32_t n) {
   SeedRandom(n);
-  return TSorting::MakeElements(n, EOrders::Random);
+  return MakeElements(n, EOrders::Random);
 }
 
 // Paints canvas now and waits until the image is on the screen.

@@ -13,8 +13,6 @@
 
 namespace {
 
-using TFillProgress = TSorting::TFillProgress;
-
 // The parts of a filling. A part makes its elements in order from where it stands, Make(end)
 // up to element end - 1; Skip(to, stop) goes past the draws of the elements before to, unless
 // stop is set first (then false). A part that draws has its own generator, as it is after its
@@ -61,7 +59,7 @@ class TRandomPart {
   bool Skip(int32_t to, const std::atomic<bool>& stop) {
     while (I_ < to) {
       if (stop.load(std::memory_order_relaxed)) return false;
-      const int32_t end = std::min(to, I_ + TSorting::FillChunk);
+      const int32_t end = std::min(to, I_ + FillChunk);
       Draws_.Skip(static_cast<uint64_t>(end - I_));
       I_ = end;
     }
@@ -89,7 +87,7 @@ class TAlmostSortedPart {
   bool Skip(int32_t to, const std::atomic<bool>& stop) {
     while (Made_.Next() < to) {
       if (stop.load(std::memory_order_relaxed)) return false;
-      const int32_t end = std::min(to, Made_.Next() + TSorting::FillChunk);
+      const int32_t end = std::min(to, Made_.Next() + FillChunk);
       while (Made_.Next() < end) {
         const TDrawStream::TPiece piece = Draws_.Ahead();
         Draws_.Draw(Made_.Skip(piece.Words, piece.Count / 2, end));
@@ -114,7 +112,7 @@ bool Tell(const TFillProgress& progress, int32_t made) {
 template <class TPart>
 bool MakeInChunks(TPart& part, int32_t begin, int32_t end, const TFillProgress& progress) {
   while (begin < end) {
-    begin += std::min(end - begin, TSorting::FillChunk);
+    begin += std::min(end - begin, FillChunk);
     part.Make(begin);
     if (!Tell(progress, begin)) return false;
   }
@@ -140,7 +138,7 @@ bool FillOnTwoCores(int32_t n, int32_t split, const TFillProgress& progress, TPa
       int nobody = Nobody;
       if (!second.Skip(split, stop) || !owner.compare_exchange_strong(nobody, Second)) return;
       for (int32_t made = split; made < n && !stop.load(std::memory_order_relaxed);) {
-        made += std::min(n - made, TSorting::FillChunk);
+        made += std::min(n - made, FillChunk);
         second.Make(made);
         secondMade.store(made - split, std::memory_order_release);
         secondMade.notify_one();
@@ -184,8 +182,8 @@ bool FillWithParts(TIntArray& a, const TFillProgress& progress, double share, TM
   if (n < TwoCoresFrom) return MakeInChunks(*first, 0, n, progress);
   second.emplace(make(a));
   // At a chunk's end, so that this thread tells progress at the same counts as alone.
-  const auto chunks = static_cast<int32_t>(std::clamp(share, 0.0, 1.0) * n) / TSorting::FillChunk;
-  const int32_t split = std::clamp(chunks, 1, (n - 1) / TSorting::FillChunk) * TSorting::FillChunk;
+  const auto chunks = static_cast<int32_t>(std::clamp(share, 0.0, 1.0) * n) / FillChunk;
+  const int32_t split = std::clamp(chunks, 1, (n - 1) / FillChunk) * FillChunk;
   return FillOnTwoCores(n, split, progress, *first, *second, last);
 }
 
@@ -235,11 +233,17 @@ double FirstShare(EOrders order) {
   }
 }
 
-bool FillInOrder(TIntArray& a, EOrders order, const TFillProgress& progress) {
-  return FillInOrder(a, order, progress, FirstShare(order));
+TIntArray MakeElements(int32_t n, EOrders order) {
+  TIntArray a(static_cast<size_t>(std::max(n, 0)));
+  FillElements(a, order, {});
+  return a;
 }
 
-bool FillInOrder(TIntArray& a, EOrders order, const TFillProgress& progress, double share) {
+bool FillElements(TIntArray& a, EOrders order, const TFillProgress& progress) {
+  return FillElements(a, order, progress, FirstShare(order));
+}
+
+bool FillElements(TIntArray& a, EOrders order, const TFillProgress& progress, double share) {
   const auto n = static_cast<int32_t>(a.size());
   switch (order.Get()) {
     case EOrders::Random.Get():

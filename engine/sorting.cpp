@@ -7,7 +7,6 @@
 #include "engine/filling.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "engine/sorting_algorithm.h"
 
 namespace {
 
@@ -39,16 +38,6 @@ std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, E
   return run;
 }
 
-TIntArray TSorting::MakeElements(int32_t n, EOrders order) {
-  TIntArray a(static_cast<size_t>(std::max(n, 0)));
-  FillElements(a, order, {});
-  return a;
-}
-
-bool TSorting::FillElements(TIntArray& a, EOrders order, const TFillProgress& progress) {
-  return FillInOrder(a, order, progress);
-}
-
 TSorting::~TSorting() = default;  // a thread still held is released without waiting
 
 void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
@@ -60,35 +49,4 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
     --length;
   std::memcpy(failure.Message.data(), message, length);
   Failure_ = failure;
-}
-
-void TSorting::Start() {
-  if (Running_.load(std::memory_order_relaxed) != 0) return;
-  // A worker that ended the run by itself may still be on its way out: waited for before its
-  // handle is replaced, so that no thread of the run is left behind.
-  if (Thread_ != nullptr) {
-    Thread_->WaitFor();
-    Thread_.reset();
-  }
-  Failure_.reset();
-  auto argument =
-      std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
-  // Set before the worker exists, so that its first step sees a running run.
-  Running_.store(1, std::memory_order_relaxed);
-  try {
-    Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument.get());
-  } catch (...) {
-    Running_.store(0, std::memory_order_release);
-    throw;
-  }
-  argument.release();  // the worker's now
-}
-
-void TSorting::Stop() {
-  Running_.store(0, std::memory_order_release);
-  // The worker never waits for itself, nor touches the handle that Start may still be storing; its
-  // thread ends when it returns from its entry.
-  if (TSortingAlgorithm::IsWorkerOf(*this) || Thread_ == nullptr) return;
-  Thread_->WaitFor();
-  Thread_.reset();
 }

@@ -9,38 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/filling.h"
 #include "engine/int_array.h"
+#include "engine/orders.h"
 #include "engine/platform.h"
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 class wxFrame;
 class TThread;
-
-// The initial order of a run's array. The window passes the index of its order list, whose
-// entries stand in this order; any other value is kept as it is (and gives an array of zeros).
-class EOrders {
- public:
-  static const EOrders Random;           // independent random values
-  static const EOrders Sorted;           // ascending
-  static const EOrders AlmostSorted;     // ascending with random displacements
-  static const EOrders ReverselySorted;  // descending
-
-  constexpr EOrders() = default;
-  static constexpr EOrders Create(int32_t value) {
-    EOrders order;
-    order.Value_ = value;
-    return order;
-  }
-  constexpr int32_t Get() const { return Value_; }
-
- private:
-  int32_t Value_ = 0;
-};
-
-inline constexpr EOrders EOrders::Random = EOrders::Create(0);
-inline constexpr EOrders EOrders::Sorted = EOrders::Create(1);
-inline constexpr EOrders EOrders::AlmostSorted = EOrders::Create(2);
-inline constexpr EOrders EOrders::ReverselySorted = EOrders::Create(3);
 
 // One sort of one array by one algorithm. The window creates a run for every start, starts it,
 // polls it on its timer and stops it; the algorithm, on the run's worker thread, sorts A in place,
@@ -57,12 +33,6 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // step; paced says whether the step is to take its 1 ms (level 1, or details shown).
   using TPacer = std::function<void(uint8_t level, bool paced)>;
 
-  // Told how many of the leading elements are made, now and then while an array is filled (every
-  // FillChunk elements, or at each FillChunk the other core makes); returns false to stop the
-  // filling.
-  using TFillProgress = std::function<bool(int32_t made)>;
-  static constexpr int32_t FillChunk = 1 << 16;
-
   // Seeds the random service from the millisecond clock, or with the seed of every run when one is
   // set, and makes the n elements (n >= 0), all within 0..n-1, in the given order; the markers
   // start at -1. Nothing is started. Throws std::bad_alloc when the array cannot be allocated.
@@ -74,12 +44,6 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // the thread that creates the runs.
   static void SeedEveryRun(std::optional<uint32_t> seed);
   static std::optional<uint32_t> SeedOfEveryRun();
-  // The n elements in the given order, drawn from the random service as it is seeded.
-  static TIntArray MakeElements(int32_t n, EOrders order);
-  // Fills a with its elements in the given order, as MakeElements does, a large array on both
-  // cores (RunOnTwoCores); false when progress stopped it (the random service has then made the
-  // draws of the leading elements made on the calling thread). On the thread that creates runs.
-  static bool FillElements(TIntArray& a, EOrders order, const TFillProgress& progress);
 
   TSorting() = default;
   TSorting(const TSorting&) = delete;
@@ -88,7 +52,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   // Starts the worker, which runs the algorithm named at creation. Does nothing while running;
   // after a run that its worker ended, waits for that worker first.
-  // Throws std::system_error when no thread can be created; the run is then stopped.
+  // Throws std::system_error when no thread can be created; the run is then stopped. (Start and
+  // Stop live beside the worker's entry, in sorting_algorithm.cpp.)
   void Start();
   // Ends the run. On the worker this only clears the running flag; on any other thread it also
   // waits until the worker has returned, also when the worker has ended the run itself and is on

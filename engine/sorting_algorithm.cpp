@@ -5,6 +5,8 @@
 #include <exception>
 #include <new>
 
+#include "engine/platform.h"
+
 namespace {
 
 // The run whose worker the calling thread is, set for the life of the worker's entry.
@@ -25,6 +27,39 @@ std::unique_ptr<TSortingAlgorithm> CreateAlgorithm(std::string_view name) {
 void RegisterAlgorithmForTesting(std::string_view name,
                                  std::unique_ptr<TSortingAlgorithm> (*create)()) {
   TestAlgorithm = {name, create};
+}
+
+// The run's worker is started and ended here, beside its entry, so that the run itself knows no
+// algorithm.
+void TSorting::Start() {
+  if (Running_.load(std::memory_order_relaxed) != 0) return;
+  // A worker that ended the run by itself may still be on its way out: waited for before its
+  // handle is replaced, so that no thread of the run is left behind.
+  if (Thread_ != nullptr) {
+    Thread_->WaitFor();
+    Thread_.reset();
+  }
+  Failure_.reset();
+  auto argument =
+      std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
+  // Set before the worker exists, so that its first step sees a running run.
+  Running_.store(1, std::memory_order_relaxed);
+  try {
+    Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument.get());
+  } catch (...) {
+    Running_.store(0, std::memory_order_release);
+    throw;
+  }
+  argument.release();  // the worker's now
+}
+
+void TSorting::Stop() {
+  Running_.store(0, std::memory_order_release);
+  // The worker never waits for itself, nor touches the handle that Start may still be storing; its
+  // thread ends when it returns from its entry.
+  if (TSortingAlgorithm::IsWorkerOf(*this) || Thread_ == nullptr) return;
+  Thread_->WaitFor();
+  Thread_.reset();
 }
 
 int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) {

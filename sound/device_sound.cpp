@@ -13,7 +13,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/sound_stream.h"
+#include "sound/sound_stream.h"
 
 namespace {
 

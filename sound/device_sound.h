@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 // The tones through the desktop's sound device (PipeWire, PulseAudio or ALSA, as SDL finds it):
 // SDL's audio thread renders them block by block. The device is opened on a thread of its own,

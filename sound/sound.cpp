@@ -5,8 +5,8 @@
 #include <new>
 #include <system_error>
 
-#include "engine/file_sound.h"
 #include "sound/device_sound.h"
+#include "sound/file_sound.h"
 
 TSound::TSound(std::optional<std::string> file) : File_(std::move(file)) {}
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 class TDeviceSound;
 class TFileSound;

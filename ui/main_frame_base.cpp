@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_frame_base.h"
 
+#include <array>
 #include <span>
 
 #include <wx/button.h>
@@ -16,10 +17,21 @@
 static_assert(TMainFrameBase::Style ==
               ((wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN) | wxTAB_TRAVERSAL));
 
-const char* const AlgorithmNames[14] = {
-    "Bozosort",      "Stoogesort",    "Slowsort",   "Bubblesort", "Cocktailsort",
-    "Selectionsort", "Insertionsort", "Partitsort", "Shearsort",  "Mergesort",
-    "Shellsort",     "Quicksort",     "Heapsort",   "AVLSort"};
+namespace {
+
+std::array<const char*, Algorithms.size() + 1> ListedAlgorithms() {
+  std::array<const char*, Algorithms.size() + 1> names{};
+  // The registry's names are string literals, so each view's data ends where its name does.
+  for (size_t i = 0; i < Algorithms.size(); ++i)
+    names[i] = Algorithms[i].Name.data();
+  names.back() = "AVLSort";
+  return names;
+}
+
+}  // namespace
+
+// Made at start-up from the registry, which is constinit and so made before it.
+const std::array<const char*, Algorithms.size() + 1> AlgorithmNames = ListedAlgorithms();
 
 const char* const OrderNames[4] = {"zuf\u00e4llig", "sortiert", "fast sortiert",
                                    "umgekehrt sortiert"};

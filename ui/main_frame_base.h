@@ -3,8 +3,11 @@
 
 #include <wx/frame.h>
 
+#include <array>
 #include <optional>
 #include <string>
+
+#include "engine/sorting_algorithm.h"
 
 class wxButton;
 class wxCheckBox;
@@ -66,7 +69,8 @@ class TMainFrameBase : public wxFrame {
   std::optional<wxSize> Windowed_;  // the inside's size before full screen, once there was one
 };
 
-// The algorithm names of the list, in order; the last one, "AVLSort", has no algorithm.
-extern const char* const AlgorithmNames[14];
+// The algorithm names of the list, in order: the registry's, then "AVLSort", which has no
+// algorithm.
+extern const std::array<const char*, Algorithms.size() + 1> AlgorithmNames;
 // The names of the order list, in order (UTF-8).
 extern const char* const OrderNames[4];

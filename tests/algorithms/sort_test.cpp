@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
@@ -49,7 +50,7 @@ TEST_P(EveryAlgorithm, SortsEveryOrderAndCount) {
     for (int32_t n : {0, 1, 2, 3, 4, 5, 7, 10, 100, 1000}) {
       if (n > LargestCount(name)) continue;
       SeedRandom(n * 4 + order);
-      const std::vector<int32_t> input = Values(TSorting::MakeElements(n, EOrders::Create(order)));
+      const std::vector<int32_t> input = Values(MakeElements(n, EOrders::Create(order)));
       ASSERT_EQ(SortOnWorker(name, input), Ascending(input)) << "order " << order << ", n " << n;
     }
   }
@@ -148,7 +149,7 @@ TEST(DeepStop, ReturnsThroughEveryLevel) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     SeedRandom(c.N);
-    const std::vector<int32_t> input = Values(TSorting::MakeElements(c.N, EOrders::Random));
+    const std::vector<int32_t> input = Values(MakeElements(c.N, EOrders::Random));
     const TRecordedRun run = RecordRun(c.Name, input, c.StopAt);
     ASSERT_EQ(run.Steps.size(), c.StopAt);
     EXPECT_EQ(run.L, run.Steps.back().L);
@@ -209,7 +210,7 @@ TEST(Bozosort, ExchangesDrawnPairsUntilInOrder) {
   }
   for (int32_t n = 2; n <= 5; ++n) {
     SeedRandom(n);
-    const std::vector<int32_t> input = Values(TSorting::MakeElements(n, EOrders::ReverselySorted));
+    const std::vector<int32_t> input = Values(MakeElements(n, EOrders::ReverselySorted));
     const TRecordedRun run = RecordRun("Bozosort", input, 0, 100 + n);
     EXPECT_EQ(run.Final, Ascending(input)) << n;
     for (const TStep& step : run.Steps) {

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/filling.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "run_harness.h"
@@ -68,7 +69,7 @@ TEST(StackDepth, StaysFarWithinTheWorkersStack) {
   };
   for (const TCase& c : cases) {
     SeedRandom(c.Order);
-    const std::vector<int32_t> input = Values(TSorting::MakeElements(N, EOrders::Create(c.Order)));
+    const std::vector<int32_t> input = Values(MakeElements(N, EOrders::Create(c.Order)));
     const size_t depth = RecursionStack(c.Name, input, c.MaxSteps);
     std::cout << c.Name << ", order " << c.Order << ", n = " << N << ": " << depth
               << " bytes of recursion\n";
@@ -76,8 +77,7 @@ TEST(StackDepth, StaysFarWithinTheWorkersStack) {
   }
   // Stoogesort's depth is log base 3/2 of n: 12 levels at 100, 46 at 99,999,999.
   SeedRandom(1);
-  const size_t stooge =
-      RecursionStack("Stoogesort", Values(TSorting::MakeElements(100, EOrders::Random)), 0);
+  const size_t stooge = RecursionStack("Stoogesort", Values(MakeElements(100, EOrders::Random)), 0);
   std::cout << "Stoogesort, n = 100: " << stooge << " bytes of recursion\n";
   EXPECT_LT(stooge, Bound / 4);
 }

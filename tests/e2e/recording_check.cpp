@@ -38,8 +38,8 @@
 #include <vector>
 
 #include "engine/sorting.h"
-#include "engine/synthesis.h"
 #include "recording.h"
+#include "sound/synthesis.h"
 
 namespace {
 

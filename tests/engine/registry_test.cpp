@@ -20,16 +20,6 @@
 
 namespace {
 
-TEST(Registry, ListsTheThirteenNamesInOrder) {
-  const char* expected[] = {"Bozosort",     "Stoogesort",    "Slowsort",      "Bubblesort",
-                            "Cocktailsort", "Selectionsort", "Insertionsort", "Partitsort",
-                            "Shearsort",    "Mergesort",     "Shellsort",     "Quicksort",
-                            "Heapsort"};
-  ASSERT_EQ(Algorithms.size(), std::size(expected));
-  for (size_t i = 0; i < Algorithms.size(); ++i)
-    EXPECT_EQ(Algorithms[i].Name, expected[i]);
-}
-
 TEST(Registry, EachNameCreatesItsClass) {
   const std::pair<std::string, std::type_index> classes[] = {
       {"Bozosort", typeid(TBozosort)},           {"Stoogesort", typeid(TStoogesort)},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "gui_harness.h"
 #include "read_command_line.h"
@@ -116,7 +117,7 @@ TEST_F(CommandLine, TheWindowOpensAsTheCommandLineSays) {
 // seed, every run is made with it, so a second start shows the same array; another seed another.
 TEST_F(CommandLine, ASeedMakesEveryRunFromTheSameArray) {
   SeedRandom(7);
-  const TIntArray seven = TSorting::MakeElements(1000, EOrders::Random);
+  const TIntArray seven = MakeElements(1000, EOrders::Random);
   auto startAndWait = [this] {
     ClickStartStop();
     return PumpUntil([this] { return Frame->Sorting() == nullptr; });

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
@@ -128,7 +129,7 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
 TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
-  TIntArray a = TSorting::MakeElements(n, EOrders::Random);
+  TIntArray a = MakeElements(n, EOrders::Random);
   TSnapshot snapshot;
   ASSERT_TRUE(snapshot.Refresh(a, -1, -1, 500, 300));
   std::mt19937 random(3);

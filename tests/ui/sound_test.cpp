@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/synthesis.h"
-#include "engine/tones.h"
 #include "gui_harness.h"
 #include "recording.h"
 #include "sound/sound.h"
+#include "sound/synthesis.h"
+#include "sound/tones.h"
 
 namespace {
 

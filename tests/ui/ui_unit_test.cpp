@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sorting_algorithm.h"
 #include "allocation_hook.h"
+#include "engine/sorting_algorithm.h"
 #include "ui/array_views.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
@@ -216,11 +216,12 @@ TEST(PlotView, ARasterWithoutMemoryIsNoneOfItsSize) {
   EXPECT_GE(failures, 4);  // the centres, both scales' tables and the marks at least
 }
 
-TEST(AlgorithmList, OffersTheRegisteredNamesAndAVLSort) {
-  ASSERT_EQ(std::size(AlgorithmNames), Algorithms.size() + 1);
-  for (size_t i = 0; i < Algorithms.size(); ++i)
-    EXPECT_EQ(AlgorithmNames[i], Algorithms[i].Name);
-  EXPECT_STREQ(AlgorithmNames[13], "AVLSort");
+TEST(AlgorithmList, ShowsTheFourteenNamesInOrder) {
+  const std::vector<std::string> expected = {
+      "Bozosort",      "Stoogesort",    "Slowsort",   "Bubblesort", "Cocktailsort",
+      "Selectionsort", "Insertionsort", "Partitsort", "Shearsort",  "Mergesort",
+      "Shellsort",     "Quicksort",     "Heapsort",   "AVLSort"};
+  EXPECT_EQ(std::vector<std::string>(AlgorithmNames.begin(), AlgorithmNames.end()), expected);
 }
 
 TEST(MarkerStrip, ArrowsOnThePlotsScale) {

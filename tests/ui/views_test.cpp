@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/filling.h"
 #include "engine/random.h"
 #include "gui_harness.h"
 #include "sanitizers.h"
@@ -117,7 +118,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
         SCOPED_TRACE(testing::Message()
                      << size.x << "x" << size.y << ", n " << n << ", order " << order);
         SeedRandom(n + order);
-        const TIntArray a = TSorting::MakeElements(n, EOrders::Create(order));
+        const TIntArray a = MakeElements(n, EOrders::Create(order));
         Frame->ShowSnapshot(std::vector<int32_t>(a.begin(), a.end()), -1, -1);
         const TImage quads = plot.Paint(std::make_unique<TGlDrawing>(*plot.Canvas));
         const TImage memory = plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas));
@@ -134,7 +135,7 @@ TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsPixelForPixel) {
   TPaintPanelCanvas* own = Frame->PaintPanelCanvas;
   for (int32_t order : {0, 2}) {
     SeedRandom(order);
-    TIntArray a = TSorting::MakeElements(Largest, EOrders::Create(order));
+    TIntArray a = MakeElements(Largest, EOrders::Create(order));
     Frame->RefreshArray(a, -1, -1);
     const TImage quads = PaintThrough(own, std::make_unique<TGlDrawing>(*own));
     const TImage memory = PaintThrough(own, std::make_unique<TCpuDrawing>(*own));
@@ -162,7 +163,7 @@ void FillBackBuffer(wxGLCanvas* canvas, float r, float g, float b) {
 TEST_F(Views, ThePlotInMemoryMatchesOpenGLQuadsWhateverTheLargestTexture) {
   TLoosePlot plot(Frame, {641, 479});
   SeedRandom(5);
-  const TIntArray a = TSorting::MakeElements(100000, EOrders::Random);
+  const TIntArray a = MakeElements(100000, EOrders::Random);
   Frame->ShowSnapshot(std::vector<int32_t>(a.begin(), a.end()), -1, -1);
   const TImage quads = plot.Paint(std::make_unique<TGlDrawing>(*plot.Canvas));
   ASSERT_GT(quads.Count(Dark), 1000u);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/sound_stream.h"
+#include "sound/sound_stream.h"
 
 #include <algorithm>
 #include <cmath>

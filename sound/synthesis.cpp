@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/synthesis.h"
+#include "sound/synthesis.h"
 
 #include <algorithm>
 #include <cmath>

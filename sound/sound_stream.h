@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/synthesis.h"
-#include "engine/tones.h"
+#include "sound/synthesis.h"
+#include "sound/tones.h"
 
 // The sound of the tones handed over, rendered block by block on the thread that sounds them (a
 // device's or a file's): it takes what the worker and the window handed over, places each step on

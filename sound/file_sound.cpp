@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/file_sound.h"
+#include "sound/file_sound.h"
 
 #include <chrono>
 #include <cmath>

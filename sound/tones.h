@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
-#include "engine/handover_ring.h"
-#include "engine/int_array.h"
+#include "sound/handover_ring.h"
 
 // What a paced step sounds like, as the worker hands it over: when it was taken and the values at
 // the markers that stand inside the array, each to sound as one tone.
@@ -39,8 +40,11 @@ class TTones {
 
   static int64_t Now() noexcept;
 
-  // Worker: the tones of a paced step, one for each marker inside a.
-  void Step(const TIntArray& a, int32_t l, int32_t r) noexcept {
+  // Worker: the tones of a paced step, one for each marker inside a. The array is the run's
+  // (TIntArray), any with size() and reads of its elements: the sound needs no header of the
+  // engine that calls it.
+  template <class TArray>
+  void Step(const TArray& a, int32_t l, int32_t r) noexcept {
     if (!On_.load(std::memory_order_relaxed)) return;
     // A ring found full stays so for a while (it is emptied every few milliseconds): the next
     // steps are dropped without a look at it, at the cost of a count.
@@ -55,7 +59,21 @@ class TTones {
   // run's steps.
   void BeginRun() noexcept { Skips_ = 0; }
   // Worker: the sweep over a, from now on: rising when a is sorted.
-  void Sweep(const TIntArray& a) noexcept;
+  template <class TArray>
+  void Sweep(const TArray& a) noexcept {
+    if (!On_.load(std::memory_order_relaxed)) return;
+    const auto n = static_cast<int32_t>(a.size());
+    const int32_t count = std::min(n, SweepTones);
+    const int64_t start = Now();
+    // Evenly over the array, from its first element to near its last, evenly over the second.
+    for (int32_t k = 0; k < count; ++k) {
+      TToneStep step;
+      step.TimeNs = start + SweepNs * k / count;
+      step.N = n;
+      step.Values[0] = a[static_cast<size_t>(int64_t{n} * k / count)];
+      Hand(step);
+    }
+  }
   // Steps dropped for a full ring so far (with the steps after it that did not look again).
   uint64_t Dropped() const noexcept { return Dropped_.load(std::memory_order_relaxed); }
 
@@ -82,7 +100,26 @@ class TTones {
   }
   // The rest of Step, out of line, so that Step (and the run's step that calls it) stays small
   // enough to be inlined into the algorithms' loops.
-  [[gnu::noinline]] void HandOver(const TIntArray& a, int32_t l, int32_t r) noexcept;
+  template <class TArray>
+  [[gnu::noinline]] void HandOver(const TArray& a, int32_t l, int32_t r) noexcept {
+    const auto n = static_cast<uint32_t>(a.size());
+    // A marker outside 0..n-1 (-1, n, n + 1) stands on no element.
+    const bool left = static_cast<uint32_t>(l) < n;
+    const bool right = static_cast<uint32_t>(r) < n;
+    if (!left && !right) return;
+    // Dropped before the array and the clock are read: a full ring costs the least.
+    if (Steps_.Full()) {
+      Skips_ = SkipsWhenFull;
+      Drop();
+      return;
+    }
+    TToneStep step;
+    step.N = static_cast<int32_t>(n);
+    if (left) step.Values[0] = a[static_cast<size_t>(l)];
+    if (right) step.Values[1] = a[static_cast<size_t>(r)];
+    step.TimeNs = Now();
+    Steps_.Push(step);
+  }
   void Drop() noexcept {
     // Only the worker writes the count, so a load and a store do.
     Dropped_.store(Dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -2,7 +2,7 @@
 // The hand-over of tones from the worker: what a step hands over, what a run hands over step by
 // step through the pacing seam (no sleeps), and how the sound stream places it on its time line.
 
-#include "engine/tones.h"
+#include "sound/tones.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/sorting.h"
-#include "engine/sound_stream.h"
 #include "recording.h"
 #include "run_harness.h"
+#include "sound/sound_stream.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The synthesis as a function of the steps and the sample rate: what a sequence of steps must
 // sound like, measured by zero crossings and the peaks of the spectrum.
 
-#include "engine/synthesis.h"
+#include "sound/synthesis.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/tones.h"
+#include "engine/int_array.h"
 #include "recording.h"
+#include "sound/tones.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The recording: a WAV file that is whole at every moment, the check of a path before the window
 // opens, and the tones written into it as the time passes.
 
-#include "engine/wav_file.h"
+#include "sound/wav_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,9 +14,9 @@
 #include <fstream>
 
 #include "allocation_hook.h"
-#include "engine/file_sound.h"
 #include "recording.h"
 #include "run_harness.h"
+#include "sound/file_sound.h"
 
 namespace {
 

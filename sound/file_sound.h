@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/sound_stream.h"
-#include "engine/wav_file.h"
+#include "sound/sound_stream.h"
+#include "sound/wav_file.h"
 
 // The tones recorded into a WAV file as the time passes, for a screen recording's sound track:
 // a thread of its own renders, every 10 ms, the sound up to a little before now (so that a step
