@@ -54,10 +54,10 @@ TSynthesizer::TSynthesizer(int rate)
   Averaged_.assign(ring, 1.0f);
   AveragedSum_ = static_cast<double>(Ahead_ + 1);
   for (int64_t k = 0; k < Ahead_; ++k)
-    Take(k, 0.0f);
+    Limit(k, 0.0f);
 }
 
-float TSynthesizer::Take(int64_t k, float m) {
+float TSynthesizer::Limit(int64_t k, float m) {
   Waiting_[static_cast<size_t>(k) & RingMask_] = m;
   Peak_ = std::max(std::fabs(m), Peak_ * PeakFall_);
   const float needed = 1.0f / std::max(1.0f, Peak_);
@@ -186,7 +186,7 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
     }
   }
   for (size_t j = 0; j < n; ++j)
-    out[j] = Take(begin + static_cast<int64_t>(j), Mix_[j]);
+    out[j] = Limit(begin + static_cast<int64_t>(j), Mix_[j]);
   Position_ += static_cast<int64_t>(n);
 }
 

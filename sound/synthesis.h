@@ -67,8 +67,9 @@ class TSynthesizer {
   };
   void StartTone(size_t marker, int64_t start, double hz);
   void RenderChunk(float* out, size_t n);
-  // Takes the sum at sample k and gives the output at sample k - Ahead_ (0 before the first).
-  float Take(int64_t k, float m);
+  // The gain's limiter: given the sum at sample k, the output at sample k - Ahead_ (0 before the
+  // first).
+  float Limit(int64_t k, float m);
 
   int Rate_;
   int64_t Position_ = 0;
