@@ -43,7 +43,8 @@ export XAUTHORITY=$place/auth
 : >"$XAUTHORITY"
 xauth -q add :0 . "$cookie"
 mkfifo "$place/display"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp "${options[@]}" \
+# The server goes with this script even when a timeout kills it (SIGKILL, no trap runs).
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp "${options[@]}" \
   3>"$place/display" 2>"$place/server.log" </dev/null &
 server=$!
 display=
