@@ -2,6 +2,7 @@
 # make run: install what is missing, build the program (not its tests), start the window.
 # make test: install what is missing, build and run every test in release, with AddressSanitizer
 #            and UndefinedBehaviorSanitizer, and with ThreadSanitizer; the last two include a soak.
+#            Each build's tests run side by side, one per processor.
 # make bench: the benchmarks.
 # Only make bench and make test build the benchmarks (they need Google Benchmark); the release
 # build of make run and make package leaves them out.
@@ -28,7 +29,7 @@ test: test-deps
 	  bench=; [ $$preset = release ] && bench=-DTAUSCHWERK_BENCH=ON; \
 	  cmake --preset $$preset $$bench >/dev/null; \
 	  cmake --build --preset $$preset; \
-	  ctest --preset $$preset; \
+	  ctest --preset $$preset --parallel $$(nproc); \
 	done
 
 bench: deps

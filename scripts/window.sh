@@ -19,6 +19,7 @@ wait_for_window() {
 # Runs the calling script again on a virtual display of its own, unless it already is on one.
 on_virtual_display() {
   if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
-    exec env TAUSCHWERK_SCREEN=1 xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
+    exec env TAUSCHWERK_SCREEN=1 "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh" \
+      -screen 0 1280x1024x24 -- "$@"
   fi
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a user meets it, on a virtual display: start it, sort with the keyboard, look at
-# the screen, close the window. Run by ctest under xvfb-run.
+# the screen, close the window. Run by ctest on a virtual display of its own.
 # Usage: end_to_end.sh TAUSCHWERK CLOSE-WINDOW OUTPUT-DIRECTORY [SECONDS-TO-END]
 # SECONDS-TO-END (1 unless told): what the program may take to end after a close during a fill.
 set -euo pipefail

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The sound of the program itself, on a virtual display: recorded with --sound-file and checked
-# by recording_check; --sound where there is no sound device. Run by ctest under xvfb-run.
+# by recording_check; --sound where there is no sound device. Run by ctest on a virtual display of
+# its own.
 # Usage: sound.sh TAUSCHWERK CLOSE-WINDOW RECORDING-CHECK OUTPUT-DIRECTORY
 set -euo pipefail
 binary=$1

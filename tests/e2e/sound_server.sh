@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's --sound through a real sound server: a PulseAudio server of the test's own with a
 # null sink, whose monitor parec records; the recordings are checked by recording_check. Run by
-# ctest under xvfb-run.
+# ctest on a virtual display of its own.
 # Usage: sound_server.sh TAUSCHWERK CLOSE-WINDOW RECORDING-CHECK PRESS-KEYS OUTPUT-DIRECTORY
 #        MAX-STOP-MS
 set -euo pipefail

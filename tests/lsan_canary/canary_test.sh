@@ -3,7 +3,7 @@
 # Passes only when LeakSanitizer, with the suppressions and options the asan preset gives it,
 # reports the canary's planted leak and nothing else: one direct leak of 4242 bytes, allocated in
 # PlantLeak, and no other leak of any kind.
-# Run by ctest under xvfb-run.
+# Run by ctest on a virtual display of its own.
 # Usage: canary_test.sh CANARY REPORT-FILE SUPPRESSIONS-FILE
 OPTIONS_VARIABLE=LSAN_OPTIONS
 source "$(dirname "$0")/../support/canary.sh"

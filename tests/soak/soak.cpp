@@ -13,7 +13,7 @@
 // Usage: soak PROGRAM OUTPUT-DIRECTORY SECONDS
 // Environment: TAUSCHWERK_SOAK_SECONDS overrides SECONDS; TAUSCHWERK_SOAK_SEED gives the first
 // walk's seed (each further walk takes the next number), otherwise it comes from the clock.
-// Runs on a display of its own (xvfb-run): it sends input with XTest, and there is no window
+// Runs on a virtual display of its own: it sends input with XTest, and there is no window
 // manager, so it gives the keyboard focus to the program's window as one would.
 
 #include <X11/Xatom.h>

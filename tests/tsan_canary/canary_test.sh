@@ -7,7 +7,7 @@
 # the sort's worker, a thread that TSorting::Start created. Either may come first, as the worker
 # and the tick happen to meet; at 100,000 elements the tick copies on the main thread alone, so
 # the tick's side of the report is the main thread's.
-# Run by ctest under xvfb-run.
+# Run by ctest on a virtual display of its own.
 # Usage: canary_test.sh CANARY REPORT-FILE SUPPRESSIONS-FILE
 OPTIONS_VARIABLE=TSAN_OPTIONS
 source "$(dirname "$0")/../support/canary.sh"

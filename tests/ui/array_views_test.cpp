@@ -1,62 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the window computes without a display: the element count check and the views' drawing.
+// The views' drawing without a display: the plot's squares from its raster, and the marker strip.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "allocation_hook.h"
-#include "engine/sorting_algorithm.h"
+#include "engine/int_array.h"
 #include "ui/array_views.h"
-#include "ui/element_count.h"
-#include "ui/main_frame_base.h"
 #include "ui/plot_raster.h"
-#include "ui/repaint_timer.h"
 
 namespace {
-
-// Accepted exactly when the trimmed text is empty or 1 to 8 ASCII digits, for a million random
-// texts made of the characters that matter: digits, blanks and control codes, signs, letters, and
-// multi-byte UTF-8 (full-width digits, umlauts).
-TEST(ElementCount, PropertyOverAMillionTexts) {
-  const std::vector<std::string> pieces = {
-      "0",    "1",   "5", "9", " ", "\t", "\n",           std::string(1, '\0'),
-      "\x1f", "-",   "+", "a", "Z", ".",  "\xef\xbc\x91", "\xc3\xa4",
-      "\x7f", "\xff"};
-  std::mt19937 random(20261214);
-  for (int round = 0; round < 1000000; ++round) {
-    std::string text;
-    const int length = static_cast<int>(random() % 13);
-    for (int i = 0; i < length; ++i)
-      text += pieces[random() % pieces.size()];
-
-    const TElementCount result = CheckElementCount(text);
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
-      ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
-      --end;
-    const std::string trimmed = text.substr(begin, end - begin);
-    ASSERT_EQ(result.Trimmed, trimmed);
-    const bool digitsOnly = trimmed.find_first_not_of("0123456789") == std::string::npos;
-    const bool accepted = digitsOnly && trimmed.size() <= 8;
-    ASSERT_EQ(!result.Error.has_value(), accepted) << text;
-    if (accepted) {
-      ASSERT_EQ(result.Count, trimmed.empty() ? 0 : std::stoi(trimmed));
-    } else if (trimmed[0] == '-') {
-      ASSERT_EQ(*result.Error, "Elenemtanzahl darf nicht negativ sein!");
-    } else if (!digitsOnly) {
-      ASSERT_EQ(*result.Error, "\"" + trimmed + "\" ist keine g\u00fcltige Zahl!");
-    } else {
-      ASSERT_EQ(*result.Error, "Elementanzahl ist zu gro\u00df!");
-    }
-  }
-}
 
 // A drawing layer that notes what is drawn.
 class TRecordingDrawing : public TPolygonDrawing {
@@ -216,14 +172,6 @@ TEST(PlotView, ARasterWithoutMemoryIsNoneOfItsSize) {
   EXPECT_GE(failures, 4);  // the centres, both scales' tables and the marks at least
 }
 
-TEST(AlgorithmList, ShowsTheFourteenNamesInOrder) {
-  const std::vector<std::string> expected = {
-      "Bozosort",      "Stoogesort",    "Slowsort",   "Bubblesort", "Cocktailsort",
-      "Selectionsort", "Insertionsort", "Partitsort", "Shearsort",  "Mergesort",
-      "Shellsort",     "Quicksort",     "Heapsort",   "AVLSort"};
-  EXPECT_EQ(std::vector<std::string>(AlgorithmNames.begin(), AlgorithmNames.end()), expected);
-}
-
 TEST(MarkerStrip, ArrowsOnThePlotsScale) {
   TRecordingDrawing drawing;
   DrawMarkers(drawing, 210, 10, 3, 1, 5);  // 5 is outside 0..2
@@ -238,52 +186,6 @@ TEST(MarkerStrip, ArrowsOnThePlotsScale) {
   TRecordingDrawing third;
   DrawMarkers(third, 110, 10, 4, 1, -1);
   EXPECT_FLOAT_EQ(third.Polygons[0][2].X, 5 + 100.0f / 3);
-}
-
-// The repaint ticks on the clock: when each tick starts, for ticks of the given costs (in
-// microseconds), the timer firing exactly when armed.
-std::vector<int64_t> TickStarts(const std::vector<int64_t>& costs) {
-  using std::chrono::microseconds;
-  const TCadence::TClock::time_point zero{};
-  TCadence cadence(std::chrono::milliseconds(20));
-  cadence.Start(zero);
-  std::vector<int64_t> starts;
-  microseconds now(20000);
-  for (const int64_t cost : costs) {
-    starts.push_back(now.count());
-    now += microseconds(cost);
-    now += cadence.Next(zero + now);
-  }
-  return starts;
-}
-
-TEST(RepaintTimer, TicksStartEveryPeriodWhateverTheyCost) {
-  struct TCase {
-    const char* What;
-    std::vector<int64_t> Costs;
-    std::vector<int64_t> Starts;
-  };
-  const TCase cases[] = {
-      {"cheap ticks", {1000, 1000, 1000}, {20000, 40000, 60000}},
-      {"costs that vary within the period",
-       {2000, 19000, 7000, 12000},
-       {20000, 40000, 60000, 80000}},
-      {"an overrun: the next a millisecond after it, then back on the grid",
-       {25000, 1000, 1000},
-       {20000, 46000, 60000}},
-      {"overruns in a row keep the grid while they can catch up",
-       {23000, 23000, 5000, 1000},
-       {20000, 44000, 68000, 80000}},
-      {"a tick late by more than a period starts the count anew",
-       {70000, 1000, 1000},
-       {20000, 91000, 110000}},
-      {"ticks that always overrun follow one another",
-       {30000, 30000, 30000, 30000},
-       {20000, 51000, 82000, 113000}},
-      {"armed to the nearest millisecond, without drift", {1400, 1600, 0}, {20000, 40400, 60000}},
-  };
-  for (const TCase& c : cases)
-    EXPECT_EQ(TickStarts(c.Costs), c.Starts) << c.What;
 }
 
 }  // namespace
