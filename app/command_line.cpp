@@ -67,6 +67,8 @@ void DescribeStartOptions(wxCmdLineParser& parser) {
   parser.AddLongOption("seed", text("jeder Lauf zieht seine Elemente mit diesem Startwert "
                                     "(0 bis 4294967295) statt mit der Millisekundenuhr"));
   parser.AddLongSwitch("start", text("\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist"));
+  parser.AddLongSwitch("paused", text("jeden Lauf vor seinem ersten Schritt anhalten (F5 setzt "
+                                      "fort, F10 geht einen Schritt)"));
   parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
   parser.AddLongSwitch("sound",
                        text("mit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an "
@@ -85,6 +87,7 @@ std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser&
     if (arg.GetKind() == wxCMD_LINE_SWITCH) {
       if (name == "details") options.Details = true;
       if (name == "start") options.Start = true;
+      if (name == "paused") options.Paused = true;
       if (name == "fullscreen") options.FullScreen = true;
       if (name == "sound") options.Sound = true;
       continue;
@@ -123,6 +126,7 @@ void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
   if (options.Details) frame.DetailsCheckBox->SetValue(true);
   if (options.Seed) TSorting::SeedEveryRun(options.Seed);
   if (options.FullScreen) frame.SetFullScreen(true);
+  if (options.Paused) frame.StartPaused(true);
   if (options.Sound || options.SoundFile) frame.UseSound(options.SoundFile);
   // Queued, so that the window is on the screen and its first events are handled first. The button
   // takes the focus as from a click, so that Space stops the run as after one.

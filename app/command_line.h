@@ -19,6 +19,7 @@ struct TStartOptions {
   bool Details = false;
   std::optional<uint32_t> Seed;
   bool Start = false;
+  bool Paused = false;  // every run starts held at its first paced step
   bool FullScreen = false;
   bool Sound = false;                    // through the sound device,
   std::optional<std::string> SoundFile;  // or into this WAV file, which can be written

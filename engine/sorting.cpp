@@ -50,3 +50,39 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
   std::memcpy(failure.Message.data(), message, length);
   Failure_ = failure;
 }
+
+void TSorting::WakeHolder() {
+  Wake_.fetch_add(1, std::memory_order_release);
+  Wake_.notify_all();
+}
+
+void TSorting::SetPaused(bool paused) {
+  Paused_.store(paused ? 1 : 0, std::memory_order_relaxed);
+  WakeHolder();
+}
+
+void TSorting::StepOnce() {
+  if (Paused_.load(std::memory_order_relaxed) == 0) {
+    SetPaused(true);
+    return;
+  }
+  StepsLet_.fetch_add(1, std::memory_order_relaxed);
+  WakeHolder();
+}
+
+void TSorting::HoldWhilePaused() {
+  Holding_.store(1, std::memory_order_release);
+  for (;;) {
+    // Read before the conditions, so that a change after them is a change of this word, which
+    // the wait below sees.
+    const uint32_t seen = Wake_.load(std::memory_order_acquire);
+    if (Running_.load(std::memory_order_relaxed) == 0) break;
+    if (Paused_.load(std::memory_order_relaxed) == 0) break;
+    if (StepsLet_.load(std::memory_order_relaxed) != StepsTaken_) {
+      ++StepsTaken_;
+      break;
+    }
+    Wake_.wait(seen, std::memory_order_acquire);
+  }
+  Holding_.store(0, std::memory_order_release);
+}

@@ -65,6 +65,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
 
+  // Pausing, from any thread but the worker: a paused run holds at its next paced step, before
+  // that step's time, until it goes on, is let take one step, or is stopped. Set before Start, the
+  // run holds at its first paced step. A new run is never paused.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return Paused_.load(std::memory_order_relaxed) != 0; }
+  // Lets a paused run take one paced step, after which it holds again; pauses a run that goes.
+  void StepOnce();
+  // Whether the worker is holding at a paced step now.
+  bool IsHolding() const { return Holding_.load(std::memory_order_acquire) != 0; }
+
   // One step of the algorithm, on the worker: a paced step's tones handed over, when the run has
   // tones; the pacer (by default a 1 ms sleep when paced, and no call at all when not, so that an
   // unpaced detail step costs a load and a compare), then whether the run is still running, read
@@ -72,6 +82,7 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // loops, which GCC would otherwise call it from in some (Mergesort's).
   [[gnu::always_inline]] uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
+    if (paced && Paused_.load(std::memory_order_relaxed) != 0) HoldWhilePaused();
     if (paced && Tones_ != nullptr) Tones_->Step(A, L, R);
     if (Pacer_) {
       Pacer_(level, paced);
@@ -104,10 +115,24 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   TWord R{0};   // right marker
 
  private:
+  // The worker, at a paced step of a paused run: waits (asleep, never spinning) until the run goes
+  // on, may take this one step, or is stopped. Out of line: an unpaused step costs a load.
+  [[gnu::noinline]] void HoldWhilePaused();
+  // Wakes a holding worker to look again.
+  void WakeHolder();
+
   std::string Algorithm_;
   [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   std::atomic<int32_t> Details_{0};
   std::atomic<int32_t> Running_{0};
+  // The pause: the flag, the paced steps the window has let the run take while paused (StepOnce),
+  // and a word that every change of the three (pause, step, stop) counts on, which the holding
+  // worker waits on; only the worker counts the steps taken and writes Holding_.
+  std::atomic<int32_t> Paused_{0};
+  std::atomic<uint32_t> StepsLet_{0};
+  std::atomic<uint32_t> Wake_{0};
+  std::atomic<int32_t> Holding_{0};
+  uint32_t StepsTaken_ = 0;
   // Stored and waited for by the GUI thread; the worker never touches it while it runs. (Released
   // with the run, which can happen on the worker when it holds the last reference.)
   std::unique_ptr<TThread> Thread_;

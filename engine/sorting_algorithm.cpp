@@ -55,6 +55,7 @@ void TSorting::Start() {
 
 void TSorting::Stop() {
   Running_.store(0, std::memory_order_release);
+  WakeHolder();  // a paused run's worker goes on to see the stop
   // The worker never waits for itself, nor touches the handle that Start may still be storing; its
   // thread ends when it returns from its entry.
   if (TSortingAlgorithm::IsWorkerOf(*this) || Thread_ == nullptr) return;

@@ -243,6 +243,16 @@ void TMainFrameBase::OnCharHook_(wxKeyEvent& event) {
     ToggleSound();
     return;
   }
+  // F5 and F10 pause and step the run, as a debugger's continue and step over (GTK binds F10 only
+  // to a menu bar, which the window has not).
+  if (event.GetKeyCode() == WXK_F5 && event.GetModifiers() == wxMOD_NONE) {
+    TogglePause();
+    return;
+  }
+  if (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_NONE) {
+    StepOnce();
+    return;
+  }
   event.Skip();
 }
 
@@ -252,6 +262,18 @@ void TMainFrameBase::UseSound(const std::optional<std::string>& /*file*/) {
 
 void TMainFrameBase::ToggleSound() {
   wxLogDebug("Please override TMainFrame.ToggleSound");
+}
+
+void TMainFrameBase::TogglePause() {
+  wxLogDebug("Please override TMainFrame.TogglePause");
+}
+
+void TMainFrameBase::StepOnce() {
+  wxLogDebug("Please override TMainFrame.StepOnce");
+}
+
+void TMainFrameBase::StartPaused(bool /*paused*/) {
+  wxLogDebug("Please override TMainFrame.StartPaused");
 }
 
 void TMainFrameBase::SetFullScreen(bool full) {

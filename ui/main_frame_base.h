@@ -43,6 +43,12 @@ class TMainFrameBase : public wxFrame {
   // no sound: the controller makes it.
   virtual void UseSound(const std::optional<std::string>& file);
   virtual void ToggleSound();
+  // Holds the run at its next paced step or lets it go on (F5); lets a held run take one paced
+  // step, or holds one that goes (F10); with paused, every run starts held at its first paced step
+  // (--paused). The form has no run: the controller pauses it.
+  virtual void TogglePause();
+  virtual void StepOnce();
+  virtual void StartPaused(bool paused);
 
   wxPanel* FramePanel = nullptr;
   wxPanel* SettingsPanel = nullptr;

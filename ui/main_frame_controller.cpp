@@ -68,6 +68,10 @@ int TMainFrameController::StartSorting() {
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
   Sorting_->SetTones(Sound_->Tones());
+  if (StartPaused_) {
+    Sorting_->SetPaused(true);
+    ShowPaused(true);
+  }
   RepaintTimer_->Start();
   try {
     Sorting_->Start();
@@ -122,6 +126,26 @@ bool TMainFrameController::Destroy() {
   return TMainFrame::Destroy();
 }
 
+void TMainFrameController::TogglePause() {
+  if (Sorting_ == nullptr) return;
+  Sorting_->SetPaused(!Sorting_->IsPaused());
+  ShowPaused(Sorting_->IsPaused());
+}
+
+void TMainFrameController::StepOnce() {
+  if (Sorting_ == nullptr) return;
+  Sorting_->StepOnce();
+  ShowPaused(true);
+}
+
+void TMainFrameController::StartPaused(bool paused) {
+  StartPaused_ = paused;
+}
+
+void TMainFrameController::ShowPaused(bool paused) {
+  SetTitle(paused ? L"Tauschwerk (angehalten)" : L"Tauschwerk");
+}
+
 void TMainFrameController::UseSound(const std::optional<std::string>& file) {
   Sound_->Close();
   Sound_ = std::make_unique<TSound>(file);
@@ -142,6 +166,7 @@ int TMainFrameController::StopSorting() {
     n = Sorting_->A.size();
     if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) missing = n;
     failure = Sorting_->Failure();
+    if (Sorting_->IsPaused()) ShowPaused(false);  // the next run starts as the options say
     Sorting_ = nullptr;
     ToggleButtonLabel_();
   }

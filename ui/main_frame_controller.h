@@ -36,6 +36,10 @@ class TMainFrameController : public TMainFrame {
   // "Stop" and the close silence it at once.
   void UseSound(const std::optional<std::string>& file) override;
   void ToggleSound() override;
+  // The pause of the run under way, shown in the window's title: "Tauschwerk (angehalten)".
+  void TogglePause() override;
+  void StepOnce() override;
+  void StartPaused(bool paused) override;
   const TSound& Sound() const { return *Sound_; }
 
   TMainFrameController();
@@ -58,5 +62,9 @@ class TMainFrameController : public TMainFrame {
 
   std::unique_ptr<TSound> Sound_;
   TFillDialog* Filling_ = nullptr;  // while a run's array is filled at Start
-  bool Closing_ = false;  // the window was closed or destroyed: no run is to start any more
+  // Shows in the title whether the run is paused.
+  void ShowPaused(bool paused);
+
+  bool StartPaused_ = false;  // every run starts held (--paused)
+  bool Closing_ = false;      // the window was closed or destroyed: no run is to start any more
 };

@@ -49,7 +49,7 @@ std::optional<TCommandLineAnswer> Answer(std::vector<std::string> args, bool dis
 TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
   const std::string usage =
       "Usage: tauschwerk [-h] [--verbose] [--version] [--algorithm <str>] [--count <str>] "
-      "[--order <str>] [--details] [--seed <str>] [--start] [--fullscreen] [--sound] "
+      "[--order <str>] [--details] [--seed <str>] [--start] [--paused] [--fullscreen] [--sound] "
       "[--sound-file <str>]\n"
       "  -h, --help        \tshow this help message\n"
       "  --verbose         \tgenerate verbose log messages\n"
@@ -64,6 +64,8 @@ TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
       "4294967295) "
       "statt mit der Millisekundenuhr\n"
       "  --start           \t\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist\n"
+      "  --paused          \tjeden Lauf vor seinem ersten Schritt anhalten (F5 setzt fort, F10 "
+      "geht einen Schritt)\n"
       "  --fullscreen      \tim Vollbild \u00f6ffnen (F11 schaltet um)\n"
       "  --sound           \tmit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an der "
       "Markierung (F4 schaltet den Ton um)\n"
@@ -136,6 +138,7 @@ struct TAccepted {
   std::optional<uint32_t> Seed = {};
   bool Details = false;
   bool Start = false;
+  bool Paused = false;
   bool FullScreen = false;
   bool Sound = false;
   std::optional<std::string> SoundFile = {};
@@ -172,6 +175,7 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
        .Algorithm = 11,
        .Seed = 2},
       {.Args = {"--sound", "--start"}, .Start = true, .Sound = true},
+      {.Args = {"--paused", "--start"}, .Start = true, .Paused = true},
       // A file that can be written; it is not made before the window opens.
       {.Args = {"--sound-file", Writable()}, .SoundFile = Writable()},
       {.Args = {"--sound-file", Writable("b"), "--sound", "--sound-file=" + Writable()},
@@ -189,6 +193,7 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
     EXPECT_EQ(options.Seed, line.Seed) << text;
     EXPECT_EQ(options.Details, line.Details) << text;
     EXPECT_EQ(options.Start, line.Start) << text;
+    EXPECT_EQ(options.Paused, line.Paused) << text;
     EXPECT_EQ(options.FullScreen, line.FullScreen) << text;
     EXPECT_EQ(options.Sound, line.Sound) << text;
     EXPECT_EQ(options.SoundFile, line.SoundFile) << text;

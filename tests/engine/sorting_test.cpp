@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <semaphore>
@@ -247,6 +248,33 @@ TEST_F(RunLifecycle, ARunThatNeverStartedStopsWithoutWaiting) {
   EXPECT_EQ(ProbeRuns.load(), 0);
 }
 
+// A paused run holds at its next paced step, before the pacer, until it is let take one step or
+// goes on; F10 on a run that goes pauses it; Stop ends a held run at once.
+TEST_F(RunLifecycle, APausedRunHoldsAtItsPacedStepsUntilLetOn) {
+  auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+  std::atomic<int> paced{0};
+  run->SetPacer([&paced](uint8_t, bool isPaced) {
+    if (isPaced) paced.fetch_add(1, std::memory_order_relaxed);
+  });
+  run->SetPaused(true);
+  run->Start();
+  ASSERT_TRUE(WaitUntil([&] { return run->IsHolding(); }));
+  EXPECT_EQ(paced.load(), 0);  // held before its first step's time
+  for (int k = 1; k <= 5; ++k) {
+    run->StepOnce();
+    ASSERT_TRUE(WaitUntil([&] { return paced.load() == k && run->IsHolding(); })) << k;
+  }
+  EXPECT_EQ(run->L, 9);  // five passes and the details after each but the last
+  run->SetPaused(false);
+  ASSERT_TRUE(Reaches(*run, 100));
+  run->StepOnce();  // on a run that goes: a pause
+  EXPECT_TRUE(run->IsPaused());
+  ASSERT_TRUE(WaitUntil([&] { return run->IsHolding(); }));
+  run->Stop();
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(ProbeReturns.load(), 1);
+}
+
 TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
   // With the real 1 ms pacing the window's Stop is seen within a step.
   auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
@@ -307,6 +335,47 @@ TEST(RunEnd, StartingAgainWaitsForTheWorkerThatEndedTheRun) {
   EXPECT_EQ(LeaverGone.load(), first);
   run->Stop();
   EXPECT_EQ(LeaverGone.load(), first + 1);
+}
+
+// Every algorithm, paused from its start and let on one paced step at a time to its end, takes the
+// steps of a run never paused, with "Details" ticked (every step paced) and not.
+TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
+  const std::vector<int32_t> values = {4, 0, 5, 2, 1, 3};
+  for (const TAlgorithmEntry& entry : Algorithms) {
+    for (const bool details : {false, true}) {
+      SCOPED_TRACE(testing::Message() << entry.Name << (details ? ", details" : ""));
+      const std::string name(entry.Name);
+      const TRecordedRun plain = RecordRun(name, values, 0, 17);
+      auto run = MakeRun(name, values);
+      SeedRandom(17);
+      std::vector<TStep> steps;  // read once the worker has ended
+      std::atomic<int> paced{0};
+      TSorting* r = run.get();
+      run->SetPacer([&, r](uint8_t level, bool isPaced) {
+        steps.push_back({level, r->L, r->R});
+        if (isPaced) paced.fetch_add(1, std::memory_order_relaxed);
+      });
+      run->ShowDetails(details ? 1 : 0);
+      run->SetPaused(true);
+      run->Start();
+      int lets = 0;  // every paced step is let on by itself
+      for (;;) {
+        ASSERT_TRUE(WaitUntil([&] { return run->IsHolding() || run->IsRunning() == 0; }));
+        if (run->IsRunning() == 0) break;
+        run->StepOnce();
+        ++lets;
+        ASSERT_TRUE(WaitUntil([&] {
+          return paced.load() == lets && (run->IsHolding() || run->IsRunning() == 0);
+        })) << "step "
+            << lets;
+      }
+      run->Stop();
+      EXPECT_EQ(steps, plain.Steps);
+      EXPECT_EQ(lets, std::count_if(plain.Steps.begin(), plain.Steps.end(),
+                                    [&](const TStep& step) { return details || step.Level == 1; }));
+      EXPECT_EQ(Values(run->A), plain.Final);
+    }
+  }
 }
 
 }  // namespace

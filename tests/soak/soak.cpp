@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program under a random walk of what a user does: starts and stops, the Details box, every
 // algorithm and order, element counts valid and invalid, the error boxes and the fill's progress
-// dialog, resizes down to 1 x 1 and up, the sound turned off and on (F4), and closing at a random
+// dialog, resizes down to 1 x 1 and up, the sound turned off and on (F4), the run paused and
+// stepped (F5, F10), and closing at a random
 // moment. Every walk records its sound into a file (--sound-file). Each walk is one life of
 // the program, from its start to the close; walks follow one another until the time is up. A walk
 // fails when the program ends by itself or with a status other than 0 (a sanitizer report ends it
@@ -67,6 +68,7 @@ enum class EAction {
   Resize,
   Key,
   SoundKey,
+  PauseKey,
   Wait,
 };
 struct TActionKind {
@@ -87,6 +89,7 @@ constexpr TActionKind Actions[] = {
     {EAction::Resize, "resize", 6},
     {EAction::Key, "some key", 4},
     {EAction::SoundKey, "sound key F4", 3},
+    {EAction::PauseKey, "pause F5 or step F10", 4},
     {EAction::Wait, "wait", 6},
 };
 // On average one close in this many actions; it ends the walk.
@@ -770,6 +773,9 @@ class TWalk {
       }
       case EAction::SoundKey:
         Screen_.Key("F4");
+        break;
+      case EAction::PauseKey:
+        Screen_.Key(Draws_.OneIn(2) ? "F5" : "F10");
         break;
       case EAction::Wait:
         Pause(std::chrono::milliseconds(200 + Draws_.Pick(1800)));

@@ -244,6 +244,57 @@ TEST_F(Flow, AStartRefusedForARunUnderWayChangesNothing) {
   EXPECT_EQ(Frame->StartStopButton->GetLabel(), "&Stop");
 }
 
+// F5 holds the run at its next paced step and F10 lets it on by one, wherever the focus is and
+// unseen by the focused control; the title says that it is paused. "Stop" ends a held run at once,
+// and the title is the window's again.
+TEST_F(Flow, F5HoldsTheRunAndF10StepsIt) {
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort");
+  Frame->ElementCountComboBox->SetValue("2000");
+  Frame->OrderChoice->SetSelection(3);
+  ClickStartStop();
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  Frame->DetailsCheckBox->SetFocus();
+  Pump();
+  const TKeysSeen focused(Frame->DetailsCheckBox);
+  wxUIActionSimulator keyboard;
+  keyboard.Char(WXK_F5);
+  ASSERT_TRUE(PumpUntil([&] { return run->IsHolding(); }, 5s));
+  EXPECT_EQ(Frame->GetTitle(), "Tauschwerk (angehalten)");
+  const std::vector<int32_t> held(run->A.begin(), run->A.end());
+  keyboard.Char(WXK_F10);  // one pass of Bubblesort, with the comparisons and moves in it
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return run->IsHolding() && std::vector<int32_t>(run->A.begin(), run->A.end()) != held;
+      },
+      5s));
+  EXPECT_EQ(focused.Count(WXK_F5) + focused.Count(WXK_F10), 0);
+  ClickStartStop();
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(run->IsRunning(), 0);
+  EXPECT_EQ(Frame->GetTitle(), "Tauschwerk");
+}
+
+// With --paused every run starts held at its first paced step, its array as it was made.
+TEST_F(Flow, APausedStartHoldsAtTheFirstStep) {
+  Frame->StartPaused(true);
+  Frame->AlgorithmChoice->SetStringSelection("Bubblesort");
+  Frame->ElementCountComboBox->SetValue("50");
+  Frame->OrderChoice->SetSelection(3);
+  for (int k = 0; k < 2; ++k) {
+    ClickStartStop();
+    const std::shared_ptr<TSorting> run = Frame->Sorting();
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return run->IsHolding(); }, 5s));
+    std::vector<int32_t> reversed(50);
+    for (int32_t i = 0; i < 50; ++i)
+      reversed[static_cast<size_t>(i)] = 49 - i;
+    EXPECT_EQ(std::vector<int32_t>(run->A.begin(), run->A.end()), reversed);
+    EXPECT_EQ(Frame->GetTitle(), "Tauschwerk (angehalten)");
+    ClickStartStop();
+  }
+}
+
 TEST_F(Flow, DetailsReachTheRunningSort) {
   ToggleDetails(true);  // idle: read at the next start
   ClickStartStop();
