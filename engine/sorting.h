@@ -75,11 +75,12 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // Whether the worker is holding at a paced step now.
   bool IsHolding() const { return Holding_.load(std::memory_order_acquire) != 0; }
 
-  // One step of the algorithm, on the worker: a paced step's tones handed over, when the run has
-  // tones; the pacer (by default a 1 ms sleep when paced, and no call at all when not, so that an
-  // unpaced detail step costs a load and a compare), then whether the run is still running, read
-  // after the pause so that a stop during it counts here. Always inlined into the algorithms'
-  // loops, which GCC would otherwise call it from in some (Mergesort's).
+  // One step of the algorithm, on the worker: a paced step of a paused run held first (while not
+  // paused, a load); a paced step's tones handed over, when the run has tones; the pacer (by
+  // default a 1 ms sleep when paced, and no call at all when not, so that an unpaced detail step
+  // costs a load and a compare), then whether the run is still running, read after the hold and
+  // the sleep so that a stop during either counts here. Always inlined into the algorithms' loops,
+  // which GCC would otherwise call it from in some (Mergesort's).
   [[gnu::always_inline]] uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
     if (paced && Paused_.load(std::memory_order_relaxed) != 0) HoldWhilePaused();

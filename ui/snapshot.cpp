@@ -11,10 +11,6 @@
 
 namespace {
 
-using NTick::Least;
-using NTick::PrefetchAhead;
-using NTick::Share;
-
 constexpr size_t CacheLineElements = 64 / sizeof(int32_t);
 
 // Asks for the memory of a stretch of the run's array and of the copy. Inlined: GCC takes a
@@ -40,7 +36,7 @@ bool TSnapshot::Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
     return whole();
   Refreshed_ = ERefreshed::Written;
   // More stretches written than this, and one pass over the whole array is quicker.
-  const size_t most = std::max(a.size() / Share, Least) / TIntArray::Stretch;
+  const size_t most = std::max(a.size() / NTick::Share, NTick::Least) / TIntArray::Stretch;
   // What the copy needs memory for, before any mark is claimed.
   try {
     Written_.reserve(most);
@@ -93,9 +89,9 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
   // The stretches written s .. end - 1, their elements from .. to - 1 (whole columns), column by
-  // column with part's scratch: a column of which more than one element in Share lies in them
-  // copied and passed over whole, the others' stretches copied with the plot moved along; false
-  // where the plot did not keep up.
+  // column with part's scratch: a column of which more than one element in NTick::Share lies in
+  // them copied and passed over whole, the others' stretches copied with the plot moved along;
+  // false where the plot did not keep up.
   auto copyPart = [&](size_t s, size_t end, size_t from, size_t to, int part) {
     TPlotRaster::TMoves moves(Raster_, part);
     bool moving = true;
@@ -124,11 +120,12 @@ bool TSnapshot::CopyWritten(TIntArrayReader a) {
       size_t t = s;  // past the column's stretches
       while (t < end && Written_[t] < columnEnd)
         ++t;
-      if ((t - s) * TIntArray::Stretch * Share > columnEnd - columnFirst) {
+      if ((t - s) * TIntArray::Stretch * NTick::Share > columnEnd - columnFirst) {
         Raster_.PassColumn(live, copy, k, part);
       } else {
         for (size_t u = s; u < t; ++u) {
-          if (u + PrefetchAhead < end) PrefetchStretch(live, copy, Written_[u + PrefetchAhead]);
+          if (u + NTick::PrefetchAhead < end)
+            PrefetchStretch(live, copy, Written_[u + NTick::PrefetchAhead]);
           copyRange(std::max(Written_[u], first),
                     std::min(Written_[u] + TIntArray::Stretch, columnEnd));
         }

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "sanitizers.h"
+
 namespace {
 
 // Before the two were made to exclude each other the tones stayed on in nine openings out of ten;
-// under ThreadSanitizer an opening takes half a second.
-#ifdef __SANITIZE_THREAD__
+// under a sanitizer an opening takes up to half a second.
+#ifdef TAUSCHWERK_SANITIZED
 constexpr int Openings = 30;
 #else
 constexpr int Openings = 300;
