@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/platform.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -15,10 +19,16 @@
 
 namespace {
 
-int64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+timespec TimespecOf(int64_t ns) {
+  return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+// The word's own 32 bits, which the kernel compares and queues waiters on: a lock-free
+// std::atomic<uint32_t> is exactly its value.
+uint32_t* FutexOf(const std::atomic<uint32_t>& word) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+                std::atomic<uint32_t>::is_always_lock_free);
+  return reinterpret_cast<uint32_t*>(const_cast<std::atomic<uint32_t>*>(&word));
 }
 
 // How late the system wakes a sleeping thread, tracked as a running median per thread: each sleep
@@ -30,18 +40,40 @@ constexpr int64_t MaxLatencyNs = 200000;
 }  // namespace
 
 uint32_t MillisecondsSinceBoot() {
-  return static_cast<uint32_t>(NowNs() / 1000000);
+  return static_cast<uint32_t>(NanosecondsSinceBoot() / 1000000);
+}
+
+int64_t NanosecondsSinceBoot() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+void WaitOnWord(const std::atomic<uint32_t>& word, uint32_t seen,
+                std::optional<int64_t> deadlineNs) {
+  // FUTEX_WAIT_BITSET takes an absolute time on CLOCK_MONOTONIC, so a wait woken early and begun
+  // again keeps its deadline. The kernel returns at once when the word no longer holds seen.
+  if (deadlineNs) {
+    const timespec until = TimespecOf(*deadlineNs);
+    syscall(SYS_futex, FutexOf(word), FUTEX_WAIT_BITSET_PRIVATE, seen, &until, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+  } else {
+    syscall(SYS_futex, FutexOf(word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+  }
+}
+
+void WakeWordWaiters(const std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, FutexOf(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 void SleepOneMillisecond() {
   // The sleep asks to be woken early by the usual lateness, so that it lasts 1 ms, not 1 ms plus
   // the wake-up latency, which stays even with 1 us of timer slack (BM_PassStep measures the step).
-  const int64_t wake = NowNs() + 1000000 - WakeLatencyNs;
-  const timespec until{static_cast<time_t>(wake / 1000000000),
-                       static_cast<long>(wake % 1000000000)};
+  const int64_t wake = NanosecondsSinceBoot() + 1000000 - WakeLatencyNs;
+  const timespec until = TimespecOf(wake);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
-  const int64_t late = NowNs() - wake;
+  const int64_t late = NanosecondsSinceBoot() - wake;
   if (late > WakeLatencyNs && WakeLatencyNs < MaxLatencyNs) {
     WakeLatencyNs += LatencyStepNs;
   } else if (late < WakeLatencyNs && WakeLatencyNs > 0) {

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 // The few operating-system services the program needs: a millisecond clock, a 1 ms sleep, the
-// request for 1 ms timer resolution, and a worker thread.
+// request for 1 ms timer resolution, a wait on a word, and a worker thread.
 
 // Milliseconds since the system started, in 32 bits (wraps after about 49.7 days).
 uint32_t MillisecondsSinceBoot();
+
+// Nanoseconds since the system started, on the clock that never jumps.
+int64_t NanosecondsSinceBoot();
 
 // Sleeps for one millisecond; with the timer resolution requested this lasts about 1 ms.
 void SleepOneMillisecond();
@@ -19,6 +23,15 @@ void SleepOneMillisecond();
 // of the calling thread, which threads created later inherit, so it is called on the main thread
 // before any worker exists. The previous value is restored when the process exits.
 void BeginTimerResolution();
+
+// Waits, asleep, while word holds seen: until another thread changes it and wakes its waiters,
+// until deadlineNs (on NanosecondsSinceBoot's clock) when one is given, or for no reason (a
+// signal); the caller looks again. Returns at once when the word no longer holds seen. No lock is
+// taken.
+void WaitOnWord(const std::atomic<uint32_t>& word, uint32_t seen,
+                std::optional<int64_t> deadlineNs = std::nullopt);
+// Wakes every thread waiting on word; called after the change that they are to see.
+void WakeWordWaiters(const std::atomic<uint32_t>& word);
 
 // The address space the process may take when it is limited (ulimit -v, or the limit of the data
 // segment, which counts the heap and every private mapping): the smaller of the two; nothing when

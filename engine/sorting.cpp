@@ -53,7 +53,7 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
 
 void TSorting::WakeHolder() {
   Wake_.fetch_add(1, std::memory_order_release);
-  Wake_.notify_all();
+  WakeWordWaiters(Wake_);
 }
 
 void TSorting::SetPaused(bool paused) {
@@ -82,7 +82,37 @@ void TSorting::HoldWhilePaused() {
       ++StepsTaken_;
       break;
     }
-    Wake_.wait(seen, std::memory_order_acquire);
+    WaitOnWord(Wake_, seen);
   }
   Holding_.store(0, std::memory_order_release);
+}
+
+void TSorting::SetTempo(int32_t position) {
+  Tempo_.store(std::clamp(position, NTempo::Slowest, NTempo::Fastest), std::memory_order_relaxed);
+  WakeHolder();
+}
+
+void TSorting::PaceAtTempo() {
+  TPaceClock& clock = Clock_ != nullptr ? *Clock_ : TPaceClock::System();
+  const int32_t tempo = Tempo_.load(std::memory_order_relaxed);
+  if (tempo == NTempo::Plain) {
+    clock.SleepOneMillisecond();
+    return;
+  }
+  if (tempo == NTempo::Fastest) return;
+  // The shortest sleep the system keeps to: a step due sooner than this owes its time to the
+  // schedule, which the next steps pay with one sleep.
+  constexpr int64_t SleepNs = 1000000;
+  // A schedule fallen behind the clock (the first step at this tempo, a hold, a step whose own
+  // work took long) starts again a sleep behind it: the steps after it catch up no more than a
+  // sleep's worth of time.
+  const int64_t start = std::max(DueNs_, clock.NowNs() - SleepNs);
+  for (;;) {
+    // Read before the tempo and the stop, so that a change after them changes the word waited on.
+    const uint32_t seen = Wake_.load(std::memory_order_acquire);
+    DueNs_ = start + NTempo::StepNs(Tempo_.load(std::memory_order_relaxed));
+    if (Running_.load(std::memory_order_relaxed) == 0) return;
+    if (DueNs_ - clock.NowNs() < SleepNs) return;
+    clock.WaitUntil(Wake_, seen, DueNs_);
+  }
 }

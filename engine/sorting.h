@@ -13,6 +13,7 @@
 #include "engine/int_array.h"
 #include "engine/orders.h"
 #include "engine/platform.h"
+#include "engine/tempo.h"
 #include "sound/tones.h"
 
 class wxFrame;
@@ -75,12 +76,20 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // Whether the worker is holding at a paced step now.
   bool IsHolding() const { return Holding_.load(std::memory_order_acquire) != 0; }
 
+  // The tempo, from any thread: the time of a paced step is the slider position's (NTempo), from
+  // now on, the step under way included: a step that has already lasted its new time ends at once.
+  // Steps shorter than a sleep keep their average on the clock, the worker sleeping whenever it is
+  // a millisecond ahead. A run starts at NTempo::Plain, 1 ms a step.
+  void SetTempo(int32_t position);
+  int32_t Tempo() const { return Tempo_.load(std::memory_order_relaxed); }
+
   // One step of the algorithm, on the worker: a paced step of a paused run held first (while not
   // paused, a load); a paced step's tones handed over, when the run has tones; the pacer (by
-  // default a 1 ms sleep when paced, and no call at all when not, so that an unpaced detail step
-  // costs a load and a compare), then whether the run is still running, read after the hold and
-  // the sleep so that a stop during either counts here. Always inlined into the algorithms' loops,
-  // which GCC would otherwise call it from in some (Mergesort's).
+  // default a 1 ms sleep when paced, or the tempo's time, and no call at all when not paced, so
+  // that an unpaced detail step costs a load and a compare), then whether the run is still
+  // running, read after the hold and the sleep so that a stop during either counts here. Always
+  // inlined into the algorithms' loops, which GCC would otherwise call it from in some
+  // (Mergesort's).
   [[gnu::always_inline]] uint8_t Update(uint8_t level) {
     const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
     if (paced && Paused_.load(std::memory_order_relaxed) != 0) HoldWhilePaused();
@@ -88,7 +97,11 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
     if (Pacer_) {
       Pacer_(level, paced);
     } else if (paced) {
-      SleepOneMillisecond();
+      if (Tempo_.load(std::memory_order_relaxed) == NTempo::Plain && Clock_ == nullptr) {
+        SleepOneMillisecond();
+      } else {
+        PaceAtTempo();
+      }
     }
     return Running_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
   }
@@ -106,6 +119,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   // Replaces the default pacer; set before Start. Tests record the steps with it.
   void SetPacer(TPacer pacer) { Pacer_ = std::move(pacer); }
+  // Replaces the system's clock under the default pacer, at every tempo; set before Start. Tests
+  // run the tempo's schedule on a clock of their own with it.
+  void SetPaceClock(TPaceClock* clock) { Clock_ = clock; }
   // Where the paced steps' tones go, and the sweep when the algorithm has finished; set before
   // Start. A run without tones is silent.
   void SetTones(std::shared_ptr<TTones> tones) { Tones_ = std::move(tones); }
@@ -119,7 +135,10 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // The worker, at a paced step of a paused run: waits (asleep, never spinning) until the run goes
   // on, may take this one step, or is stopped. Out of line: an unpaused step costs a load.
   [[gnu::noinline]] void HoldWhilePaused();
-  // Wakes a holding worker to look again.
+  // The worker, at a paced step at a tempo other than the plain 1 ms (or on a test's clock): keeps
+  // the step's time on the schedule, waking to look again at every change of the wake word.
+  [[gnu::noinline]] void PaceAtTempo();
+  // Wakes a holding or pacing worker to look again.
   void WakeHolder();
 
   std::string Algorithm_;
@@ -134,6 +153,12 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   std::atomic<uint32_t> Wake_{0};
   std::atomic<int32_t> Holding_{0};
   uint32_t StepsTaken_ = 0;
+  // The slider's position, which a change of also counts on the wake word; and the worker's
+  // schedule: when the last paced step ends at the tempo, ahead of the clock by the time that
+  // steps shorter than a sleep still owe.
+  std::atomic<int32_t> Tempo_{NTempo::Plain};
+  int64_t DueNs_ = INT64_MIN;
+  TPaceClock* Clock_ = nullptr;  // null: the system's
   // Stored and waited for by the GUI thread; the worker never touches it while it runs. (Released
   // with the run, which can happen on the worker when it holds the last reference.)
   std::unique_ptr<TThread> Thread_;
