@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 
 #include "engine/sorting.h"
+#include "engine/tempo.h"
 #include "sound/wav_file.h"
 #include "ui/element_count.h"
 #include "ui/main_frame_base.h"
@@ -35,13 +36,20 @@ std::optional<int> PositionIn(std::span<const char* const> names, const std::str
   return std::nullopt;
 }
 
-// 0 to 4294967295 in decimal digits, nothing else.
-std::optional<uint32_t> SeedOf(const std::string& text) {
-  uint32_t seed = 0;
+// A number in decimal digits, nothing else, within the type's range.
+template <class T>
+std::optional<T> NumberOf(const std::string& text) {
+  T number = 0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return seed;
+  return number;
+}
+
+std::optional<int32_t> TempoOf(const std::string& text) {
+  const auto position = NumberOf<int32_t>(text);
+  if (!position || *position < NTempo::Slowest || *position > NTempo::Fastest) return std::nullopt;
+  return position;
 }
 
 std::string Quoted(const std::string& text) {
@@ -69,6 +77,10 @@ void DescribeStartOptions(wxCmdLineParser& parser) {
   parser.AddLongSwitch("start", text("\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist"));
   parser.AddLongSwitch("paused", text("jeden Lauf vor seinem ersten Schritt anhalten (F5 setzt "
                                       "fort, F10 geht einen Schritt)"));
+  parser.AddLongOption("tempo",
+                       text("den Tempo-Regler auf diese Stellung setzen und wirken lassen: "
+                            "1 (1 s je Schritt) bis 10 (ungebremst); 7 ist 1 ms je "
+                            "Schritt wie ohne die Option"));
   parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
   parser.AddLongSwitch("sound",
                        text("mit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an "
@@ -105,10 +117,16 @@ std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser&
       options.Order = PositionIn(OrderNames, value);
       if (!options.Order) return NotListed("--order", value, "Anordnungen", OrderNames);
     } else if (name == "seed") {
-      options.Seed = SeedOf(value);
+      options.Seed = NumberOf<uint32_t>(value);
       if (!options.Seed)
         return "--seed: " + Quoted(value) +
                " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis 4294967295.\n";
+    } else if (name == "tempo") {
+      options.Tempo = TempoOf(value);
+      if (!options.Tempo)
+        return "--tempo: " + Quoted(value) +
+               " ist keine Stellung des Tempo-Reglers. M\u00f6glich sind die ganzen Zahlen von 1 "
+               "(langsam) bis 10 (ungebremst).\n";
     } else if (name == "sound-file") {
       if (const auto why = TWavFile::WhyNotWritable(value))
         return "--sound-file: " + Quoted(value) + " l\u00e4sst sich nicht schreiben (" + *why +
@@ -127,6 +145,7 @@ void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
   if (options.Seed) TSorting::SeedEveryRun(options.Seed);
   if (options.FullScreen) frame.SetFullScreen(true);
   if (options.Paused) frame.StartPaused(true);
+  if (options.Tempo) frame.UseTempo(*options.Tempo);
   if (options.Sound || options.SoundFile) frame.UseSound(options.SoundFile);
   // Queued, so that the window is on the screen and its first events are handled first. The button
   // takes the focus as from a click, so that Space stops the run as after one.

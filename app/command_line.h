@@ -19,7 +19,8 @@ struct TStartOptions {
   bool Details = false;
   std::optional<uint32_t> Seed;
   bool Start = false;
-  bool Paused = false;  // every run starts held at its first paced step
+  bool Paused = false;           // every run starts held at its first paced step
+  std::optional<int32_t> Tempo;  // the live slider's position, 1 to 10
   bool FullScreen = false;
   bool Sound = false;                    // through the sound device,
   std::optional<std::string> SoundFile;  // or into this WAV file, which can be written

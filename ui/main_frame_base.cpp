@@ -276,6 +276,10 @@ void TMainFrameBase::StartPaused(bool /*paused*/) {
   wxLogDebug("Please override TMainFrame.StartPaused");
 }
 
+void TMainFrameBase::UseTempo(int32_t /*position*/) {
+  wxLogDebug("Please override TMainFrame.UseTempo");
+}
+
 void TMainFrameBase::SetFullScreen(bool full) {
   if (full == IsFullScreen()) return;
   if (full) {

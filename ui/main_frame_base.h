@@ -49,6 +49,9 @@ class TMainFrameBase : public wxFrame {
   virtual void TogglePause();
   virtual void StepOnce();
   virtual void StartPaused(bool paused);
+  // Makes the tempo slider live at position (--tempo): from then on its position sets the time of
+  // a paced step (NTempo), of the run under way at once. Without it the slider changes nothing.
+  virtual void UseTempo(int32_t position);
 
   wxPanel* FramePanel = nullptr;
   wxPanel* SettingsPanel = nullptr;

@@ -7,6 +7,7 @@
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -68,6 +69,7 @@ int TMainFrameController::StartSorting() {
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
   Sorting_->SetTones(Sound_->Tones());
+  if (TempoLive_) Sorting_->SetTempo(TempoSlider->GetValue());
   if (StartPaused_) {
     Sorting_->SetPaused(true);
     ShowPaused(true);
@@ -128,14 +130,44 @@ bool TMainFrameController::Destroy() {
 
 void TMainFrameController::TogglePause() {
   if (Sorting_ == nullptr) return;
-  Sorting_->SetPaused(!Sorting_->IsPaused());
-  ShowPaused(Sorting_->IsPaused());
+  if (Sorting_->IsPaused()) {
+    Sorting_->SetPaused(false);
+    ShowPaused(false);
+  } else {
+    Pause();
+  }
 }
 
 void TMainFrameController::StepOnce() {
   if (Sorting_ == nullptr) return;
-  Sorting_->StepOnce();
+  if (!Sorting_->IsPaused()) {
+    Pause();
+  } else {
+    Sorting_->StepOnce();
+  }
+}
+
+void TMainFrameController::Pause() {
+  Sorting_->SetPaused(true);
   ShowPaused(true);
+  Sound_->Silence();  // a held step's tone, which at a slow tempo would sound on
+}
+
+void TMainFrameController::UseTempo(int32_t position) {
+  TempoSlider->SetValue(position);
+  if (!TempoLive_) TempoSlider->Bind(wxEVT_SLIDER, &TMainFrameController::OnTempoSlider, this);
+  TempoLive_ = true;
+  wxCommandEvent moved(wxEVT_SLIDER, TempoSlider->GetId());
+  moved.SetInt(TempoSlider->GetValue());
+  OnTempoSlider(moved);
+}
+
+void TMainFrameController::OnTempoSlider(wxCommandEvent& event) {
+  const int32_t position = event.GetInt();
+  if (Sorting_ != nullptr) Sorting_->SetTempo(position);
+  const wxString time = wxString::FromUTF8(NTempo::StepTimeText(position));
+  TempoSlider->SetToolTip(position == NTempo::Fastest ? "Tempo: " + time
+                                                      : "Tempo: " + time + " je Schritt");
 }
 
 void TMainFrameController::StartPaused(bool paused) {

@@ -40,6 +40,9 @@ class TMainFrameController : public TMainFrame {
   void TogglePause() override;
   void StepOnce() override;
   void StartPaused(bool paused) override;
+  // The live slider's position reaches the run under way and every run started after; its tool
+  // tip tells the step's time.
+  void UseTempo(int32_t position) override;
   const TSound& Sound() const { return *Sound_; }
 
   TMainFrameController();
@@ -64,7 +67,11 @@ class TMainFrameController : public TMainFrame {
   TFillDialog* Filling_ = nullptr;  // while a run's array is filled at Start
   // Shows in the title whether the run is paused.
   void ShowPaused(bool paused);
+  // Holds the run, if any, and silences its tones (F5, F10 on a run that goes).
+  void Pause();
+  void OnTempoSlider(wxCommandEvent& event);
 
   bool StartPaused_ = false;  // every run starts held (--paused)
+  bool TempoLive_ = false;    // the slider sets the tempo (--tempo)
   bool Closing_ = false;      // the window was closed or destroyed: no run is to start any more
 };

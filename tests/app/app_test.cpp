@@ -49,8 +49,8 @@ std::optional<TCommandLineAnswer> Answer(std::vector<std::string> args, bool dis
 TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
   const std::string usage =
       "Usage: tauschwerk [-h] [--verbose] [--version] [--algorithm <str>] [--count <str>] "
-      "[--order <str>] [--details] [--seed <str>] [--start] [--paused] [--fullscreen] [--sound] "
-      "[--sound-file <str>]\n"
+      "[--order <str>] [--details] [--seed <str>] [--start] [--paused] [--tempo <str>] "
+      "[--fullscreen] [--sound] [--sound-file <str>]\n"
       "  -h, --help        \tshow this help message\n"
       "  --verbose         \tgenerate verbose log messages\n"
       "  --version         \tNamen und Version des Programms ausgeben\n"
@@ -66,6 +66,8 @@ TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
       "  --start           \t\"Start\" dr\u00fccken, sobald das Fenster zu sehen ist\n"
       "  --paused          \tjeden Lauf vor seinem ersten Schritt anhalten (F5 setzt fort, F10 "
       "geht einen Schritt)\n"
+      "  --tempo=<str>     \tden Tempo-Regler auf diese Stellung setzen und wirken lassen: 1 (1 s "
+      "je Schritt) bis 10 (ungebremst); 7 ist 1 ms je Schritt wie ohne die Option\n"
       "  --fullscreen      \tim Vollbild \u00f6ffnen (F11 schaltet um)\n"
       "  --sound           \tmit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an der "
       "Markierung (F4 schaltet den Ton um)\n"
@@ -139,6 +141,7 @@ struct TAccepted {
   bool Details = false;
   bool Start = false;
   bool Paused = false;
+  std::optional<int32_t> Tempo = {};
   bool FullScreen = false;
   bool Sound = false;
   std::optional<std::string> SoundFile = {};
@@ -176,6 +179,8 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
        .Seed = 2},
       {.Args = {"--sound", "--start"}, .Start = true, .Sound = true},
       {.Args = {"--paused", "--start"}, .Start = true, .Paused = true},
+      {.Args = {"--tempo", "1"}, .Tempo = 1},
+      {.Args = {"--tempo=10", "--tempo", "7"}, .Tempo = 7},
       // A file that can be written; it is not made before the window opens.
       {.Args = {"--sound-file", Writable()}, .SoundFile = Writable()},
       {.Args = {"--sound-file", Writable("b"), "--sound", "--sound-file=" + Writable()},
@@ -194,6 +199,7 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
     EXPECT_EQ(options.Details, line.Details) << text;
     EXPECT_EQ(options.Start, line.Start) << text;
     EXPECT_EQ(options.Paused, line.Paused) << text;
+    EXPECT_EQ(options.Tempo, line.Tempo) << text;
     EXPECT_EQ(options.FullScreen, line.FullScreen) << text;
     EXPECT_EQ(options.Sound, line.Sound) << text;
     EXPECT_EQ(options.SoundFile, line.SoundFile) << text;
@@ -212,6 +218,9 @@ TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
   const std::string seeds =
       " ist kein Startwert. M\u00f6glich sind die ganzen Zahlen von 0 bis "
       "4294967295.\n";
+  const std::string tempos =
+      " ist keine Stellung des Tempo-Reglers. M\u00f6glich sind die ganzen Zahlen von 1 (langsam) "
+      "bis 10 (ungebremst).\n";
   const struct {
     std::vector<std::string> Args;
     std::string Message;
@@ -245,6 +254,11 @@ TEST(CommandLine, AValueThatCannotBeUsedIsToldInTheWindowsWords) {
        "--sound-file: \"/\" l\u00e4sst sich nicht schreiben (das ist ein "
        "Verzeichnis).\n"},
       {{"--seed", "x", "--sound-file", "/"}, "--seed: \"x\"" + seeds},
+      {{"--tempo", "0"}, "--tempo: \"0\"" + tempos},
+      {{"--tempo", "11"}, "--tempo: \"11\"" + tempos},
+      {{"--tempo", "-3"}, "--tempo: \"-3\"" + tempos},
+      {{"--tempo", "5 "}, "--tempo: \"5 \"" + tempos},
+      {{"--tempo", "schnell"}, "--tempo: \"schnell\"" + tempos},
       {{"--sound-file", "", "--seed", "x"},
        "--sound-file: \"\" l\u00e4sst sich nicht schreiben (das Verzeichnis gibt es nicht).\n"},
   };

@@ -2,8 +2,8 @@
 // The program under a random walk of what a user does: starts and stops, the Details box, every
 // algorithm and order, element counts valid and invalid, the error boxes and the fill's progress
 // dialog, resizes down to 1 x 1 and up, the sound turned off and on (F4), the run paused and
-// stepped (F5, F10), and closing at a random
-// moment. Every walk records its sound into a file (--sound-file). Each walk is one life of
+// stepped (F5, F10), the tempo slider moved (live in every other walk, --tempo), and closing at a
+// random moment. Every walk records its sound into a file (--sound-file). Each walk is one life of
 // the program, from its start to the close; walks follow one another until the time is up. A walk
 // fails when the program ends by itself or with a status other than 0 (a sanitizer report ends it
 // so), writes a sanitizer report or a GTK or GLib warning, shows a window nobody expects (a
@@ -481,14 +481,23 @@ class TWalk {
   TWalk(TScreen& screen, TDraws& draws, TTally& tally, const std::string& program,
         const std::string& stderrPath, const std::string& recording, Clock::time_point end)
       : Screen_(screen), Draws_(draws), Tally_(tally), End_(end), Recording_(recording) {
+    // Every other walk with the slider live, from a position of its own; drawn before the fork,
+    // so that a replay draws the same.
+    const bool live = draws.OneIn(2);
+    const std::string tempo = std::to_string(1 + draws.Pick(10));
     Pid_ = fork();
     if (Pid_ < 0) throw std::runtime_error("fork failed");
     if (Pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (std::freopen(stderrPath.c_str(), "w", stderr) == nullptr) _exit(127);
       dup2(fileno(stderr), STDOUT_FILENO);
-      execl(program.c_str(), program.c_str(), "--sound-file", recording.c_str(),
-            static_cast<char*>(nullptr));
+      if (live) {
+        execl(program.c_str(), program.c_str(), "--sound-file", recording.c_str(), "--tempo",
+              tempo.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(program.c_str(), program.c_str(), "--sound-file", recording.c_str(),
+              static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
   }

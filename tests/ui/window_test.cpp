@@ -295,6 +295,47 @@ TEST_F(Flow, APausedStartHoldsAtTheFirstStep) {
   }
 }
 
+// With --tempo the slider is live: it opens at the position given, a run starts at its tempo and
+// follows every move of it at once, by the keys GTK gives a slider (the arrows, Home and End);
+// its tool tip tells the step's time. "Stop" ends a run asleep in a step of a second.
+TEST_F(Flow, ALiveTempoSliderSetsTheTempoOfTheRun) {
+  Frame->UseTempo(3);
+  EXPECT_EQ(Frame->TempoSlider->GetValue(), 3);
+  EXPECT_EQ(Frame->TempoSlider->GetToolTipText(), "Tempo: 100 ms je Schritt");
+  Frame->ElementCountComboBox->SetValue("100");  // Bozosort: runs until stopped
+  ClickStartStop();
+  const std::shared_ptr<TSorting> run = Frame->Sorting();
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Tempo(), 3);
+  Frame->TempoSlider->SetFocus();
+  Pump();
+  wxUIActionSimulator keyboard;
+  const struct {
+    int Key;
+    int32_t Position;
+    const char* Tip;
+  } moves[] = {
+      {WXK_RIGHT, 4, "Tempo: 30 ms je Schritt"},
+      {WXK_END, 10, "Tempo: ungebremst"},
+      {WXK_LEFT, 9, "Tempo: 0,1 ms je Schritt"},
+      {WXK_HOME, 1, "Tempo: 1 s je Schritt"},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.Position);
+    keyboard.Char(move.Key);
+    EXPECT_TRUE(PumpUntil([&] { return run->Tempo() == move.Position; }, 5s)) << run->Tempo();
+    EXPECT_EQ(Frame->TempoSlider->GetValue(), move.Position);
+    EXPECT_EQ(Frame->TempoSlider->GetToolTipText(), move.Tip);
+  }
+  ClickStartStop();
+  EXPECT_EQ(Frame->Sorting(), nullptr);
+  EXPECT_EQ(run->IsRunning(), 0);
+  // The next run starts where the slider stands.
+  ClickStartStop();
+  ASSERT_NE(Frame->Sorting(), nullptr);
+  EXPECT_EQ(Frame->Sorting()->Tempo(), 1);
+}
+
 TEST_F(Flow, DetailsReachTheRunningSort) {
   ToggleDetails(true);  // idle: read at the next start
   ClickStartStop();
