@@ -66,6 +66,10 @@ void TSorting::StepOnce() {
     SetPaused(true);
     return;
   }
+  // A held F10 repeats faster than the steps of a slow tempo go: a step let on that the worker has
+  // not yet begun is let on once, so that the run goes at most a step past the key's release.
+  if (StepsLet_.load(std::memory_order_relaxed) != StepsTaken_.load(std::memory_order_relaxed))
+    return;
   StepsLet_.fetch_add(1, std::memory_order_relaxed);
   WakeHolder();
 }
@@ -78,8 +82,9 @@ void TSorting::HoldWhilePaused() {
     const uint32_t seen = Wake_.load(std::memory_order_acquire);
     if (Running_.load(std::memory_order_relaxed) == 0) break;
     if (Paused_.load(std::memory_order_relaxed) == 0) break;
-    if (StepsLet_.load(std::memory_order_relaxed) != StepsTaken_) {
-      ++StepsTaken_;
+    if (const uint32_t taken = StepsTaken_.load(std::memory_order_relaxed);
+        StepsLet_.load(std::memory_order_relaxed) != taken) {
+      StepsTaken_.store(taken + 1, std::memory_order_relaxed);
       break;
     }
     WaitOnWord(Wake_, seen);

@@ -71,7 +71,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // run holds at its first paced step. A new run is never paused.
   void SetPaused(bool paused);
   bool IsPaused() const { return Paused_.load(std::memory_order_relaxed) != 0; }
-  // Lets a paused run take one paced step, after which it holds again; pauses a run that goes.
+  // Lets a paused run take one paced step, after which it holds again; pauses a run that goes. A
+  // step let on and not yet begun is not let on again.
   void StepOnce();
   // Whether the worker is holding at a paced step now.
   bool IsHolding() const { return Holding_.load(std::memory_order_acquire) != 0; }
@@ -147,12 +148,13 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   std::atomic<int32_t> Running_{0};
   // The pause: the flag, the paced steps the window has let the run take while paused (StepOnce),
   // and a word that every change of the three (pause, step, stop) counts on, which the holding
-  // worker waits on; only the worker counts the steps taken and writes Holding_.
+  // worker waits on; only the worker counts the steps taken and writes Holding_, and the window
+  // reads the count to let no step twice.
   std::atomic<int32_t> Paused_{0};
   std::atomic<uint32_t> StepsLet_{0};
   std::atomic<uint32_t> Wake_{0};
   std::atomic<int32_t> Holding_{0};
-  uint32_t StepsTaken_ = 0;
+  std::atomic<uint32_t> StepsTaken_{0};
   // The slider's position, which a change of also counts on the wake word; and the worker's
   // schedule: when the last paced step ends at the tempo, ahead of the clock by the time that
   // steps shorter than a sleep still owe.

@@ -275,6 +275,39 @@ TEST_F(RunLifecycle, APausedRunHoldsAtItsPacedStepsUntilLetOn) {
   EXPECT_EQ(ProbeReturns.load(), 1);
 }
 
+// F10 held down repeats faster than a slow step goes: presses during a step let on one step more,
+// not one each, so the run stops a step past the key's release.
+TEST_F(RunLifecycle, StepsLetOnDuringAStepCountOnce) {
+  auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+  std::atomic<int> paced{0};
+  std::binary_semaphore inStep{0};
+  std::binary_semaphore endStep{0};
+  run->SetPacer([&](uint8_t, bool isPaced) {
+    if (!isPaced) return;
+    if (paced.fetch_add(1) == 0) {  // the first step lasts until the test ends it
+      inStep.release();
+      endStep.acquire();
+    }
+  });
+  run->SetPaused(true);
+  run->Start();
+  ASSERT_TRUE(WaitUntil([&] { return run->IsHolding(); }));
+  run->StepOnce();
+  if (!inStep.try_acquire_for(std::chrono::minutes(1))) {
+    endStep.release();
+    run->Stop();
+    FAIL() << "the step let on did not begin within a minute";
+  }
+  for (int k = 0; k < 5; ++k)
+    run->StepOnce();
+  endStep.release();
+  ASSERT_TRUE(WaitUntil([&] { return paced.load() == 2 && run->IsHolding(); }));
+  EXPECT_EQ(paced.load(), 2);
+  run->StepOnce();
+  ASSERT_TRUE(WaitUntil([&] { return paced.load() == 3 && run->IsHolding(); }));
+  run->Stop();
+}
+
 TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
   // With the real 1 ms pacing the window's Stop is seen within a step.
   auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
