@@ -296,7 +296,8 @@ TEST_F(Flow, APausedStartHoldsAtTheFirstStep) {
 }
 
 // With --tempo the slider is live: it opens at the position given, a run starts at its tempo and
-// follows every move of it at once, by the keys GTK gives a slider (the arrows, Home and End);
+// follows every move of it at once, by the keys GTK gives a slider (the arrows, Home and End, and
+// Page Down and Up by wxWidgets' page, a tenth of the range: one position);
 // its tool tip tells the step's time. "Stop" ends a run asleep in a step of a second.
 TEST_F(Flow, ALiveTempoSliderSetsTheTempoOfTheRun) {
   Frame->UseTempo(3);
@@ -319,6 +320,8 @@ TEST_F(Flow, ALiveTempoSliderSetsTheTempoOfTheRun) {
       {WXK_END, 10, "Tempo: ungebremst"},
       {WXK_LEFT, 9, "Tempo: 0,1 ms je Schritt"},
       {WXK_HOME, 1, "Tempo: 1 s je Schritt"},
+      {WXK_PAGEDOWN, 2, "Tempo: 300 ms je Schritt"},
+      {WXK_PAGEUP, 1, "Tempo: 1 s je Schritt"},
   };
   for (const auto& move : moves) {
     SCOPED_TRACE(move.Position);
