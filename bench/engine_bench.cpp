@@ -55,6 +55,52 @@ BENCHMARK(BM_PassStep)
     ->Iterations(3000)
     ->Unit(benchmark::kMillisecond);
 
+// A paced step at each position of a live tempo slider, on the real clock and the run's worker:
+// the median of single steps, and the mean (mean_ms: the run's average rate, which steps shorter
+// than a sleep keep by sleeping a millisecond every few steps). A second's worth of steps, at
+// least 3 and at most 1000.
+int TimedSteps = 0;
+TTimings* StepTimings = nullptr;
+class TTimedSteps : public TSortingAlgorithm {
+ public:
+  int32_t Run(TSorting& run) override {
+    for (int k = 0; k < TimedSteps; ++k)
+      StepTimings->Time([&] { benchmark::DoNotOptimize(run.Update(1)); });
+    return 0;
+  }
+};
+void BM_TempoStep(benchmark::State& state) {
+  const auto position = static_cast<int32_t>(state.range(0));
+  RegisterAlgorithmForTesting("Timed steps", []() -> std::unique_ptr<TSortingAlgorithm> {
+    return std::make_unique<TTimedSteps>();
+  });
+  const int64_t stepNs = NTempo::StepNs(position);
+  TimedSteps = static_cast<int>(
+      std::clamp<int64_t>(stepNs > 0 ? int64_t{1000000000} / stepNs : 1000, 3, 1000));
+  TTimings timings(static_cast<size_t>(TimedSteps));
+  StepTimings = &timings;
+  double took = 0;
+  for (auto _ : state) {
+    auto run = TSorting::Create("Timed steps", 2, EOrders::Sorted, nullptr);
+    run->SetTempo(position);
+    const auto begin = std::chrono::steady_clock::now();
+    run->Start();
+    while (run->IsRunning())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run->Stop();
+    took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  }
+  timings.Report(state);
+  state.counters["steps"] = TimedSteps;
+  state.counters["mean_ms"] = took / TimedSteps;
+}
+BENCHMARK(BM_TempoStep)
+    ->ArgName("position")
+    ->DenseRange(NTempo::Slowest, NTempo::Fastest)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Filling a new run's array, per initial order (0 random .. 3 reversed) and element count.
 void BM_Fill(benchmark::State& state) {
   const auto order = EOrders::Create(static_cast<int32_t>(state.range(0)));

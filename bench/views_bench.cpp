@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class TBenchFrame : public TMainFrameController {
  public:
   using TMainFrameController::RepaintPanels_;
   bool Running() const { return Sorting_ != nullptr; }
+  TSorting& Run() const { return *Sorting_; }
 
   // While Takes is set: how long each copy into the snapshot took (ms), and how many went whole.
   bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r) override {
@@ -206,11 +208,11 @@ BENCHMARK(BM_TickAfterChanges)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
-// From a real click on "Stop" during a run of n elements to the window idle on the screen again:
-// the label "Start" and the settings enabled, painted. The click comes through the display, as a
-// user's does, so it waits for the tick that may be under way.
-void BM_Stop(benchmark::State& state) {
-  const auto n = static_cast<int32_t>(state.range(0));
+// From a real click on "Stop" during a Quicksort of n elements, after hold has been done to it, to
+// the window idle on the screen again: the label "Start" and the settings enabled, painted. The
+// click comes through the display, as a user's does, so it waits for the tick that may be under
+// way.
+void TimeStops(benchmark::State& state, int32_t n, const std::function<void()>& hold) {
   Window->AlgorithmChoice->SetStringSelection("Quicksort");
   Window->OrderChoice->SetSelection(0);
   Window->ElementCountComboBox->SetValue(wxString::Format("%d", n));
@@ -225,6 +227,7 @@ void BM_Stop(benchmark::State& state) {
     const auto running = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - running < std::chrono::milliseconds(300))
       Pump();  // a few ticks
+    hold();
     timings.Time([&] {
       mouse.MouseClick();
       while (Window->Running() || !Window->SettingsPanel->IsEnabled())
@@ -234,7 +237,39 @@ void BM_Stop(benchmark::State& state) {
   }
   timings.Report(state);
 }
+
+void BM_Stop(benchmark::State& state) {
+  TimeStops(state, static_cast<int32_t>(state.range(0)), [] {});
+}
 BENCHMARK(BM_Stop)->Arg(1000000)->Arg(99999999)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// "Stop" on a run held by F5, and on a run asleep in a step of a second (a live slider at its
+// slowest), a tenth of a second into the step.
+void BM_StopHeld(benchmark::State& state, bool paused) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  if (!paused) Window->UseTempo(NTempo::Slowest);
+  TimeStops(state, n, [paused] {
+    if (paused) {
+      Window->TogglePause();
+      while (!Window->Run().IsHolding())
+        Pump();
+    }
+    const auto held = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - held < std::chrono::milliseconds(100))
+      Pump();
+  });
+  if (!paused) Window->UseTempo(NTempo::Plain);
+}
+BENCHMARK_CAPTURE(BM_StopHeld, paused, true)
+    ->Arg(1000000)
+    ->Arg(99999999)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StopHeld, slowest, false)
+    ->Arg(1000000)
+    ->Arg(99999999)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // Frames on the screen while a run goes on: the window's own timer and main loop, as the user
 // meets them, for 10 s of a run of the given algorithm, order and count, in the window or full
@@ -253,6 +288,20 @@ double CpuSeconds(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The rate of the swaps over seconds, and the median and 90th percentile of their intervals.
+void ReportFrames(benchmark::State& state,
+                  const std::vector<std::chrono::steady_clock::time_point>& swaps, double seconds) {
+  std::vector<double> intervals;
+  for (size_t i = 1; i < swaps.size(); ++i)
+    intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
+  std::sort(intervals.begin(), intervals.end());
+  state.counters["frames_per_s"] = static_cast<double>(swaps.size()) / seconds;
+  if (!intervals.empty()) {
+    state.counters["median_ms"] = intervals[intervals.size() / 2];
+    state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
+  }
 }
 
 void BM_Frames(benchmark::State& state, TFramesCase c) {
@@ -311,15 +360,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
     while (Window->Running())
       Pump();
   }
-  std::vector<double> intervals;
-  for (size_t i = 1; i < swaps.size(); ++i)
-    intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
-  std::sort(intervals.begin(), intervals.end());
-  state.counters["frames_per_s"] = static_cast<double>(swaps.size()) / 10.0;
-  if (!intervals.empty()) {
-    state.counters["median_ms"] = intervals[intervals.size() / 2];
-    state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
-  }
+  ReportFrames(state, swaps, 10.0);
   std::sort(takes.begin(), takes.end());
   if (!takes.empty()) {
     state.counters["take_median_ms"] = takes[takes.size() / 2];
@@ -372,6 +413,53 @@ void RegisterFrames() {
         ->Unit(benchmark::kMillisecond);
   }
 }
+
+// A run of 99,999,999 random elements with the slider at no pacing, from the click on "Start" to
+// the run's end in the window's own main loop: the filling (fill_s, in the click's handler), the
+// run (run_s), and the frames on the screen and the processor time while it runs, as BM_Frames
+// counts them.
+void BM_Unpaced(benchmark::State& state, const char* algorithm) {
+  constexpr int32_t N = 99999999;
+  Window->UseTempo(NTempo::Fastest);
+  Window->AlgorithmChoice->SetStringSelection(algorithm);
+  Window->OrderChoice->SetSelection(0);
+  Window->ElementCountComboBox->SetValue(wxString::Format("%d", N));
+  std::vector<std::chrono::steady_clock::time_point> swaps;
+  swaps.reserve(1 << 16);
+  double fill = 0, took = 0, gui = 0, process = 0;
+  for (auto _ : state) {
+    wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
+    click.SetEventObject(Window->StartStopButton);
+    const auto clicked = std::chrono::steady_clock::now();
+    Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
+    const auto begin = std::chrono::steady_clock::now();
+    fill = std::chrono::duration<double>(begin - clicked).count();
+    gui = -CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    process = -CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    Window->PaintPanelCanvas->SetSwapObserver(
+        [&] { swaps.push_back(std::chrono::steady_clock::now()); });
+    wxGUIEventLoop loop;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!Window->Running()) loop.Exit();
+    });
+    poll.Start(5);
+    loop.Run();
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    Window->PaintPanelCanvas->SetSwapObserver({});
+  }
+  Window->UseTempo(NTempo::Plain);
+  ReportFrames(state, swaps, took);
+  state.counters["fill_s"] = fill;
+  state.counters["run_s"] = took;
+  state.counters["gui_cpu"] = gui / took * 100.0;
+  state.counters["proc_cpu"] = process / took * 100.0;
+}
+BENCHMARK_CAPTURE(BM_Unpaced, Quicksort, "Quicksort")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Mergesort, "Mergesort")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Heapsort, "Heapsort")->Iterations(1)->Unit(benchmark::kSecond);
 
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {
