@@ -211,7 +211,7 @@ BENCHMARK(BM_TickAfterChanges)
 // From a real click on "Stop" during a Quicksort of n elements, after hold has been done to it, to
 // the window idle on the screen again: the label "Start" and the settings enabled, painted. The
 // click comes through the display, as a user's does, so it waits for the tick that may be under
-// way.
+// way; from_click_ms (median) is the part after the click has reached the button's handler.
 void TimeStops(benchmark::State& state, int32_t n, const std::function<void()>& hold) {
   Window->AlgorithmChoice->SetStringSelection("Quicksort");
   Window->OrderChoice->SetSelection(0);
@@ -220,6 +220,12 @@ void TimeStops(benchmark::State& state, int32_t n, const std::function<void()>& 
   const wxRect button = Window->StartStopButton->GetScreenRect();
   mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
   TTimings timings;
+  std::vector<double> fromClick;
+  std::chrono::steady_clock::time_point clicked;
+  const auto seeClick = [&](wxCommandEvent& event) {
+    clicked = std::chrono::steady_clock::now();
+    event.Skip();
+  };
   for (auto _ : state) {
     wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
     click.SetEventObject(Window->StartStopButton);
@@ -228,14 +234,21 @@ void TimeStops(benchmark::State& state, int32_t n, const std::function<void()>& 
     while (std::chrono::steady_clock::now() - running < std::chrono::milliseconds(300))
       Pump();  // a few ticks
     hold();
+    Window->StartStopButton->Bind(wxEVT_BUTTON, seeClick);
     timings.Time([&] {
       mouse.MouseClick();
       while (Window->Running() || !Window->SettingsPanel->IsEnabled())
         Pump();
       PaintNow(Window->FramePanel, std::chrono::milliseconds(0));
     });
+    Window->StartStopButton->Unbind(wxEVT_BUTTON, seeClick);
+    fromClick.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked)
+            .count());
   }
   timings.Report(state);
+  std::sort(fromClick.begin(), fromClick.end());
+  if (!fromClick.empty()) state.counters["from_click_ms"] = fromClick[fromClick.size() / 2];
 }
 
 void BM_Stop(benchmark::State& state) {
