@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <random>
 #include <string>
@@ -277,6 +278,37 @@ TEST(Synthesis, ASilenceCutsWhatCameBeforeIt) {
   EXPECT_EQ(Peak(Between(samples, fadeFrom + TSynthesizer::FadeMs / 1000.0, 0.5)), 0.0f);
   EXPECT_NEAR(ZeroCrossingHz(Between(samples, 0.505, 0.555), Rate), PitchOf(10, 100), 25);
   EXPECT_EQ(Peak(Between(samples, 0.555, 1.0)), 0.0f);  // no trace of the tone that was to come
+}
+
+// The sound of steps a millisecond apart, the run's pacing without a tempo of its own, is the one
+// the synthesis has always made, to the bit: both markers, markers on no element, a pitch the two
+// share, a pause, a silence and the steps after it, fingerprinted sample by sample (FNV-1a over
+// the samples' bits).
+TEST(Synthesis, MillisecondStepsSoundAsTheyAlwaysHave) {
+  std::mt19937 draws(11);
+  std::vector<TSoundStep> steps;
+  for (int k = 0; k < 1500; ++k) {
+    if ((k >= 300 && k < 400) || (k >= 990 && k < 1100)) continue;
+    const auto l = static_cast<int32_t>(draws() % 500);
+    const auto r = static_cast<int32_t>(draws() % 500);
+    steps.push_back({k * Ms, 500, {k % 13 == 0 ? -1 : l, k % 7 == 0 ? -1 : k % 11 == 0 ? l : r}});
+  }
+  TSynthesizer synthesizer(Rate);
+  std::vector<float> samples(static_cast<size_t>(3 * Rate / 2));
+  constexpr int64_t Block = 5 * Ms;
+  size_t next = 0;
+  for (int64_t begin = 0; begin < static_cast<int64_t>(samples.size()); begin += Block) {
+    if (begin == 990 * Ms) synthesizer.SilenceFrom(begin);
+    for (; next < steps.size() && steps[next].Sample < synthesizer.Earliest() + Block; ++next)
+      synthesizer.Add(steps[next]);
+    synthesizer.Render(std::span(samples).subspan(static_cast<size_t>(begin), Block));
+  }
+  uint64_t fingerprint = 14695981039346656037u;
+  for (float x : samples)
+    fingerprint = (fingerprint ^ std::bit_cast<uint32_t>(x)) * 1099511628211u;
+  EXPECT_EQ(Peak(Between(samples, 1.0, 1.1)), 0.0f);  // the silence's
+  EXPECT_GT(Peak(Between(samples, 1.2, 1.5)), 0.1f);
+  EXPECT_EQ(fingerprint, 15530762118885600509u);
 }
 
 // A voice for every tone of a thousand steps a second and a sweep; beyond that tones are dropped,
