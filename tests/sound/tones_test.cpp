@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/sorting.h"
@@ -62,6 +64,54 @@ TEST(Tones, AStepSoundsTheValuesAtTheMarkersOnTheArray) {
     EXPECT_GE(steps[0].TimeNs, before);
     EXPECT_LE(steps[0].TimeNs, TTones::Now());
   }
+}
+
+// A step carries the time a paced step lasts as it was set last, 1 ms until one is set; the
+// sweep's tones are short whatever it is.
+TEST(Tones, AStepCarriesTheTimeItLasts) {
+  const TIntArray a = ArrayOf({0, 1});
+  TTones tones;
+  tones.SetOn(true);
+  std::vector<int64_t> expected = {1000000};
+  tones.Step(a, 0, 1);
+  for (const int64_t ns : {int64_t{1000000000}, int64_t{300000}, int64_t{0}}) {
+    tones.SetStepTime(ns);
+    tones.Step(a, 1, -1);
+    expected.push_back(ns);
+  }
+  tones.Sweep(a);
+  expected.insert(expected.end(), {0, 0});
+  std::vector<int64_t> lasts;
+  for (const TToneStep& step : Taken(tones))
+    lasts.push_back(step.LastsNs);
+  EXPECT_EQ(lasts, expected);
+}
+
+// The tempo changes on another thread while the worker steps: each step carries one of the times
+// set (and ThreadSanitizer sees no race on the word).
+TEST(Tones, TheTempoChangesWhileTheWorkerSteps) {
+  const TIntArray a = ArrayOf({0, 1});
+  TTones tones;
+  tones.SetOn(true);
+  std::atomic<bool> done{false};
+  std::thread tempo([&] {
+    for (int64_t k = 0; !done.load(std::memory_order_relaxed); ++k)
+      tones.SetStepTime(k % 2 == 0 ? 300000 : 1000000000);
+  });
+  std::vector<TToneStep> steps;
+  for (int k = 0; k < 2000; ++k) {
+    tones.Step(a, k % 2, -1);
+    if (k % 100 == 99) {
+      for (const TToneStep& step : Taken(tones))
+        steps.push_back(step);
+    }
+  }
+  done.store(true, std::memory_order_relaxed);
+  tempo.join();
+  ASSERT_EQ(steps.size(), 2000u);
+  for (const TToneStep& step : steps)
+    ASSERT_TRUE(step.LastsNs == 1000000 || step.LastsNs == 300000 || step.LastsNs == 1000000000)
+        << step.LastsNs;
 }
 
 TEST(Tones, OffHandsNothingOver) {
