@@ -319,6 +319,42 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
   }
 }
 
+// A step's tone lasts as long as the step's time when it was handed over, when that is longer than
+// a plain tone, and at most MaxToneMs: the stream turns the time into samples.
+TEST(SoundStream, AStepsToneLastsTheStepsTime) {
+  const TIntArray a = ArrayOf({0, 1});
+  constexpr int64_t PlainMs = TSynthesizer::AttackMs + TSynthesizer::DecayMs;
+  const struct {
+    const char* Name;
+    std::optional<int64_t> StepNs;  // none: as the hand-over begins
+    int64_t SoundsMs;
+  } cases[] = {
+      {"1 ms until the run sets a time", std::nullopt, PlainMs},
+      {"no time at all", 0, PlainMs},
+      {"30 ms", 30000000, PlainMs},
+      {"300 ms", 300000000, 300},
+      {"a second", 1000000000, 1000},
+      {"three seconds", 3000000000, TSynthesizer::MaxToneMs},
+      {"beyond any clock", INT64_MAX, TSynthesizer::MaxToneMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    if (c.StepNs) tones->SetStepTime(*c.StepNs);
+    TSoundStream stream(tones, Rate);
+    tones->Step(a, 1, -1);
+    std::vector<int16_t> samples(2 * Rate);
+    stream.Render(samples, TTones::Now(), 0);
+    int64_t last = static_cast<int64_t>(samples.size()) - 1;
+    while (last >= 0 && samples[static_cast<size_t>(last)] == 0)
+      --last;
+    // From its first sample that sounds to its last, both within a millisecond of its ends.
+    EXPECT_NEAR(static_cast<double>(last - Onset(samples)), c.SoundsMs * Rate / 1000.0,
+                Rate / 1000);
+  }
+}
+
 // A step whose place has passed sounds at once, unless it has passed by more than the late limit
 // the stream was given: then it is dropped, and counted.
 TEST(SoundStream, AStepLaterThanTheLimitIsDropped) {
