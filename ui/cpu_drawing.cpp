@@ -5,18 +5,42 @@
 #include <wx/glcanvas.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
+#include <utility>
 
 #include "ui/plot_raster.h"
 #include "ui/tick.h"
+
+namespace {
+
+bool HasExtension(const char* extensions, const char* name) {
+  const size_t length = std::strlen(name);
+  for (const char* p = extensions; p != nullptr && (p = std::strstr(p, name)) != nullptr;
+       p += length) {
+    const bool starts = p == extensions || p[-1] == ' ';
+    if (starts && (p[length] == ' ' || p[length] == '\0')) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 uint32_t TCpuDrawing::Pack(int r, int g, int b) {
   auto channel = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
   static_assert(std::endian::native == std::endian::little);
   return channel(b) | channel(g) << 8 | channel(r) << 16 | 0xffu << 24;
+}
+
+bool TCpuDrawing::TPicture::Cleared() const {
+  return Drawn.size() <= NTick::MostRects &&
+         std::all_of(Drawn.begin(), Drawn.end(),
+                     [](const TDrawn& drawn) { return drawn.Squares == NoSquares; });
 }
 
 void TCpuDrawing::SelectCanvas(int w, int h) {
@@ -25,9 +49,11 @@ void TCpuDrawing::SelectCanvas(int w, int h) {
 }
 
 void TCpuDrawing::Clear() {
-  Background_ = ClearColour_;
-  Rects_.clear();
-  Imaged_ = false;
+  Picture_.W = W_;
+  Picture_.H = H_;
+  Picture_.Background = ClearColour_;
+  Picture_.Drawn.clear();
+  Picture_.Covered.clear();
 }
 
 void TCpuDrawing::FillRectangle(float x, float y, float width, float height) {
@@ -35,26 +61,7 @@ void TCpuDrawing::FillRectangle(float x, float y, float width, float height) {
                    std::min(FirstCentreFrom(Ox_ + x + width), W_),
                    std::min(FirstCentreFrom(Oy_ + y + height), H_), Colour_};
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
-  if (!Imaged_ && Rects_.size() < NTick::MostRects) {
-    Rects_.push_back(rect);
-    return;
-  }
-  ToImage();
-  Fill(rect);
-}
-
-void TCpuDrawing::Fill(const TRect& rect) {
-  for (int row = rect.Top; row < rect.Bottom; ++row)
-    std::fill(Row(row) + rect.Left, Row(row) + rect.Right, rect.Colour);
-}
-
-void TCpuDrawing::ToImage() {
-  if (Imaged_) return;
-  Pixels_.assign(static_cast<size_t>(W_) * H_, Background_);
-  for (const TRect& rect : Rects_)
-    Fill(rect);
-  Rects_.clear();
-  Imaged_ = true;
+  Picture_.Drawn.push_back({rect, NoSquares});
 }
 
 void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
@@ -66,7 +73,9 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
       H_ % 64 == 0 ? 0 : ~uint64_t{0} >> (64 - H_ % 64);  // the last word holds H_ % 64 rows
   // The rows that squares cover, column by column (word j of column cx at j * w + cx): the centres
   // of the column and its two neighbours, spread by a row up and down.
-  Covered_.resize(words * w);
+  const size_t squares = Picture_.Covered.size();
+  Picture_.Covered.resize(squares + words * w);
+  uint64_t* const covered = Picture_.Covered.data() + squares;
   for (size_t cx = 0; cx < w; ++cx) {
     auto spread = [&](size_t j) {
       uint64_t any = raster.Column(static_cast<int>(cx))[j];
@@ -78,18 +87,20 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
     uint64_t here = spread(0);
     for (size_t j = 0; j < words; ++j) {
       const uint64_t after = j + 1 < words ? spread(j + 1) : 0;
-      uint64_t covered = here | here << 1 | here >> 1 | before >> 63 | after << 63;
-      if (j + 1 == words) covered &= lastWordRows;
-      Covered_[j * w + cx] = covered;
+      uint64_t rows = here | here << 1 | here >> 1 | before >> 63 | after << 63;
+      if (j + 1 == words) rows &= lastWordRows;
+      covered[j * w + cx] = rows;
       before = here;
       here = after;
     }
   }
-  auto column = [&](size_t cx, size_t j) { return Covered_[j * w + cx]; };
+  auto column = [&](size_t cx, size_t j) { return covered[j * w + cx]; };
 
-  // As rectangles: neighbouring columns that cover the same rows make one per run of rows.
-  if (!Imaged_) {
-    const size_t kept = Rects_.size();
+  // As rectangles, on a picture of rectangles alone: neighbouring columns that cover the same rows
+  // make one per run of rows.
+  std::vector<TDrawn>& drawn = Picture_.Drawn;
+  if (Picture_.Cleared()) {
+    const size_t kept = drawn.size();
     bool fits = true;
     for (size_t cx = 0; cx < w && fits;) {
       size_t end = cx + 1;
@@ -112,149 +123,342 @@ void TCpuDrawing::FillCentredSquares(const TPlotRaster& raster) {
         const int top = row;
         while (row < H_ && bitAt(row))
           ++row;
-        fits = Rects_.size() < NTick::MostRects;
-        if (fits) {
-          Rects_.push_back({static_cast<int>(cx), top, static_cast<int>(end), row, Colour_});
-        }
+        fits = drawn.size() < NTick::MostRects;
+        if (fits)
+          drawn.push_back(
+              {{static_cast<int>(cx), top, static_cast<int>(end), row, Colour_}, NoSquares});
       }
       cx = end;
     }
-    if (fits) return;
-    Rects_.resize(kept);
-  }
-  // Into the image, row by row as it lies in memory.
-  ToImage();
-  for (int cy = 0; cy < H_; ++cy) {
-    uint32_t* line = Row(cy);
-    const uint64_t* covered = Covered_.data() + static_cast<size_t>(cy) / 64 * w;
-    const int bit = cy % 64;
-    for (size_t cx = 0; cx < w; ++cx) {
-      if ((covered[cx] >> bit & 1) != 0) line[cx] = Colour_;
+    if (fits) {
+      Picture_.Covered.resize(squares);
+      return;
     }
+    drawn.resize(kept);
   }
+  drawn.push_back({{0, 0, W_, H_, Colour_}, squares});
 }
 
 TCpuDrawing::~TCpuDrawing() {
-  DeleteTextures();
+  DeleteTexture();
 }
 
-void TCpuDrawing::DeleteTextures() {
-  if (TextureContext_ == Context_ && Context_ != 0) {
-    for (const TTile& tile : Tiles_)
-      glDeleteTextures(1, &tile.Texture);
-  }
-  Tiles_.clear();  // else they belong to another context and go with it
+void TCpuDrawing::DeleteTexture() {
+  // Else it belongs to another context and goes with it.
+  if (Texture_ != 0 && TextureContext_ == Context_ && Context_ != 0) glDeleteTextures(1, &Texture_);
+  Texture_ = 0;
   TextureW_ = 0;
   TextureH_ = 0;
 }
 
-bool TCpuDrawing::HaveTextures() {
+bool TCpuDrawing::HaveTexture() {
   if (Context_ == 0) return false;
-  if (!Tiles_.empty() && TextureContext_ == Context_ && TextureW_ == W_ && TextureH_ == H_)
+  if (Texture_ != 0 && TextureContext_ == Context_ && TextureW_ == StripW_ && TextureH_ == StripH_)
     return true;
-  DeleteTextures();
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-  const int side = std::min(static_cast<int>(most), MostTextureSize_);
-  if (side <= 0) return false;
-  const int across = (W_ + side - 1) / side;
-  const int down = (H_ + side - 1) / side;
-  Tiles_.reserve(static_cast<size_t>(across) * static_cast<size_t>(down));
+  DeleteTexture();
   TextureContext_ = Context_;
-  // What went wrong before is not the textures' doing.
+  // What went wrong before is not the texture's doing.
   while (glGetError() != GL_NO_ERROR) {
   }
-  for (int y = 0; y < H_; y += side) {
-    for (int x = 0; x < W_; x += side) {
-      TTile tile{0, x, y, std::min(side, W_ - x), std::min(side, H_ - y)};
-      glGenTextures(1, &tile.Texture);
-      Tiles_.push_back(tile);
-      glBindTexture(GL_TEXTURE_2D, tile.Texture);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.W, tile.H, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                   nullptr);
-    }
-  }
+  glGenTextures(1, &Texture_);
+  glBindTexture(GL_TEXTURE_2D, Texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Of no size of its own: Mesa then keeps the texels in the layout they come in, B, G, R, A, and
+  // an upload is a copy, where with GL_RGBA8 it converts every texel (BM_PlotPaint).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, StripW_, StripH_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (glGetError() != GL_NO_ERROR) {  // no memory for them, say
-    DeleteTextures();
+  if (glGetError() != GL_NO_ERROR) {  // no memory for it, say
+    DeleteTexture();
     return false;
   }
-  TextureW_ = W_;
-  TextureH_ = H_;
+  TextureW_ = StripW_;
+  TextureH_ = StripH_;
   return true;
 }
 
-bool TCpuDrawing::DrawTextures() {
-  // Each tile's texels from its part of the image, whose first row is the bottom one.
+bool TCpuDrawing::SwapKeepsBackBuffer() {
+  Display* const display = glXGetCurrentDisplay();
+  if (SwapContext_ != Context_) {
+    SwapContext_ = Context_;
+    Swap_ = ESwap::Undefined;
+    const GLXContext context = glXGetCurrentContext();
+    int screen = 0;
+    if (display == nullptr || context == nullptr ||
+        glXQueryContext(display, context, GLX_SCREEN, &screen) != Success)
+      return false;
+    const char* const extensions = glXQueryExtensionsString(display, screen);
+    int id = 0;
+    if (HasExtension(extensions, "GLX_EXT_buffer_age")) {
+      Swap_ = ESwap::Ages;
+    } else if (HasExtension(extensions, "GLX_OML_swap_method") &&
+               glXQueryContext(display, context, GLX_FBCONFIG_ID, &id) == Success) {
+      const int wanted[] = {GLX_FBCONFIG_ID, id, None};
+      int found = 0;
+      GLXFBConfig* const configs = glXChooseFBConfig(display, screen, wanted, &found);
+      int method = 0;
+      if (configs != nullptr && found > 0 &&
+          glXGetFBConfigAttrib(display, configs[0], GLX_SWAP_METHOD_OML, &method) == Success &&
+          method == GLX_SWAP_COPY_OML)
+        Swap_ = ESwap::Copies;
+      if (configs != nullptr) XFree(configs);
+    }
+  }
+  switch (Swap_) {
+    case ESwap::Copies:
+      return true;
+    case ESwap::Ages: {
+      unsigned age = 0;
+      glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_BACK_BUFFER_AGE_EXT, &age);
+      return age == 1;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TCpuDrawing::BackBufferKept() {
+  return ShownKept_ && Context_ != 0 && ShownContext_ == Context_ && Shown_.W == W_ &&
+         Shown_.H == H_ && Picture_.W == W_ && Picture_.H == H_ && SwapKeepsBackBuffer();
+}
+
+bool TCpuDrawing::AddChangedParts(const uint64_t* before, const uint64_t* now) {
+  const auto w = static_cast<size_t>(W_);
+  const size_t words = static_cast<size_t>(H_) / 64 + 1;
+  // Which columns changed, in one pass through the words as they lie in memory.
+  ChangedColumns_.assign(w, 0);
+  for (size_t j = 0; j < words; ++j) {
+    for (size_t cx = 0; cx < w; ++cx)
+      ChangedColumns_[cx] |= static_cast<uint8_t>((before[j * w + cx] != now[j * w + cx]) ? 1 : 0);
+  }
+  // In each, the runs of changed rows; a column whose runs are the previous one's widens its parts.
+  size_t open = Parts_.size();  // the previous column's parts begin here
+  size_t previous = 0;          // and are this many; 0: the previous column did not change
+  for (size_t cx = 0; cx < w; ++cx) {
+    if (ChangedColumns_[cx] == 0) {
+      previous = 0;
+      continue;
+    }
+    const size_t first = Parts_.size();
+    for (size_t j = 0; j < words;) {
+      uint64_t changed = before[j * w + cx] ^ now[j * w + cx];
+      if (changed == 0) {
+        ++j;
+        continue;
+      }
+      const int top = static_cast<int>(j * 64) + std::countr_zero(changed);
+      uint64_t last = changed;
+      while (j + 1 < words && (changed = before[(j + 1) * w + cx] ^ now[(j + 1) * w + cx]) != 0) {
+        last = changed;
+        ++j;
+      }
+      const int bottom = static_cast<int>(j * 64) + 64 - std::countl_zero(last);
+      ++j;
+      Parts_.push_back({static_cast<int>(cx), top, static_cast<int>(cx) + 1, bottom, 0});
+    }
+    const size_t count = Parts_.size() - first;
+    auto sameRows = [&] {
+      for (size_t k = 0; k < count; ++k) {
+        const TPart& a = Parts_[open + k];
+        const TPart& b = Parts_[first + k];
+        if (a.Top != b.Top || a.Bottom != b.Bottom) return false;
+      }
+      return true;
+    };
+    if (previous == count && sameRows()) {
+      for (size_t k = 0; k < count; ++k)
+        Parts_[open + k].Right = static_cast<int>(cx) + 1;
+      Parts_.resize(first);
+    } else {
+      open = first;
+      previous = count;
+    }
+    if (Parts_.size() > NTick::MostChangedParts) return false;
+  }
+  return true;
+}
+
+bool TCpuDrawing::FindChangedParts() {
+  Parts_.clear();
+  if (!BackBufferKept() || Shown_.Background != Picture_.Background ||
+      Shown_.Drawn.size() != Picture_.Drawn.size())
+    return false;
+  for (size_t k = 0; k < Picture_.Drawn.size(); ++k) {
+    const TDrawn& before = Shown_.Drawn[k];
+    const TDrawn& now = Picture_.Drawn[k];
+    if ((before.Squares == NoSquares) != (now.Squares == NoSquares) || before.Rect != now.Rect)
+      return false;
+    if (now.Squares != NoSquares && !AddChangedParts(Shown_.Covered.data() + before.Squares,
+                                                     Picture_.Covered.data() + now.Squares))
+      return false;
+  }
+  return true;
+}
+
+void TCpuDrawing::PresentClears() const {
+  auto clearTo = [](uint32_t colour) {
+    glClearColor(Channel(static_cast<int>(colour >> 16 & 255)),
+                 Channel(static_cast<int>(colour >> 8 & 255)),
+                 Channel(static_cast<int>(colour & 255)), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  clearTo(Picture_.Background);
+  glEnable(GL_SCISSOR_TEST);
+  for (const TDrawn& drawn : Picture_.Drawn) {
+    const TRect& rect = drawn.Rect;
+    // OpenGL counts rows from the bottom.
+    glScissor(rect.Left, H_ - rect.Bottom, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    clearTo(rect.Colour);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void TCpuDrawing::MakePixels(const TPart& part, int x) {
+  const auto w = static_cast<size_t>(W_);
+  const int width = part.Right - part.Left;
+  for (int row = part.Bottom - 1; row >= part.Top; --row) {
+    uint32_t* const line =
+        Strip_.data() + static_cast<size_t>(part.Bottom - 1 - row) * static_cast<size_t>(StripW_) +
+        static_cast<size_t>(x);
+    std::fill_n(line, width, Picture_.Background);
+    for (const TDrawn& drawn : Picture_.Drawn) {
+      const TRect& rect = drawn.Rect;
+      if (drawn.Squares == NoSquares) {
+        if (row < rect.Top || row >= rect.Bottom) continue;
+        const int left = std::max(rect.Left, part.Left);
+        const int right = std::min(rect.Right, part.Right);
+        if (left < right)
+          std::fill(line + (left - part.Left), line + (right - part.Left), rect.Colour);
+        continue;
+      }
+      const uint64_t* const covered = Picture_.Covered.data() + drawn.Squares +
+                                      static_cast<size_t>(row) / 64 * w +
+                                      static_cast<size_t>(part.Left);
+      const int bit = row % 64;
+      for (int c = 0; c < width; ++c) {
+        if ((covered[c] >> bit & 1) != 0) line[c] = rect.Colour;
+      }
+    }
+  }
+}
+
+void TCpuDrawing::DrawStrip() {
+  if (Placed_.empty()) return;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, W_);
-  for (const TTile& tile : Tiles_) {
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.X);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, tile.Y);
-    glBindTexture(GL_TEXTURE_2D, tile.Texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.W, tile.H, GL_BGRA, GL_UNSIGNED_BYTE,
-                    Pixels_.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, StripW_);
+  bool drawn = false;
+  if (HaveTexture()) {
+    glBindTexture(GL_TEXTURE_2D, Texture_);
+    for (const TPlaced& placed : Placed_) {
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, placed.X);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, placed.X, 0, placed.Part.Right - placed.Part.Left,
+                      placed.Part.Bottom - placed.Part.Top, GL_BGRA, GL_UNSIGNED_BYTE,
+                      Strip_.data());
+    }
+    if (glGetError() == GL_NO_ERROR) {
+      // Texel for pixel, in the pixel units of the canvas (rows from the top); the strip's first
+      // row is a part's bottom one.
+      glEnable(GL_TEXTURE_2D);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+      const auto textureW = static_cast<float>(TextureW_);
+      const auto textureH = static_cast<float>(TextureH_);
+      glBegin(GL_QUADS);
+      for (const TPlaced& placed : Placed_) {
+        const TPart& part = placed.Part;
+        const float left = static_cast<float>(placed.X) / textureW;
+        const float right = static_cast<float>(placed.X + part.Right - part.Left) / textureW;
+        const float top = static_cast<float>(part.Bottom - part.Top) / textureH;
+        glTexCoord2f(left, top);
+        glVertex2i(part.Left, part.Top);
+        glTexCoord2f(right, top);
+        glVertex2i(part.Right, part.Top);
+        glTexCoord2f(right, 0);
+        glVertex2i(part.Right, part.Bottom);
+        glTexCoord2f(left, 0);
+        glVertex2i(part.Left, part.Bottom);
+      }
+      glEnd();
+      glDisable(GL_TEXTURE_2D);
+      drawn = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!drawn) DeleteTexture();  // made anew at the next strip
+  }
+  if (!drawn) {
+    // A window position is never clipped, where a raster position on the canvas's edge may be,
+    // which would drop the whole part.
+    for (const TPlaced& placed : Placed_) {
+      const TPart& part = placed.Part;
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, placed.X);
+      glWindowPos2i(part.Left, H_ - part.Bottom);
+      glDrawPixels(part.Right - part.Left, part.Bottom - part.Top, GL_BGRA, GL_UNSIGNED_BYTE,
+                   Strip_.data());
+    }
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  const bool uploaded = glGetError() == GL_NO_ERROR;
-  // Texel for pixel, in the pixel units of the canvas (rows from the top).
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  for (const TTile& tile : Tiles_) {
-    const int top = H_ - tile.Y - tile.H;
-    const int bottom = H_ - tile.Y;
-    glBindTexture(GL_TEXTURE_2D, tile.Texture);
-    glBegin(GL_QUADS);
-    glTexCoord2i(0, 1);
-    glVertex2i(tile.X, top);
-    glTexCoord2i(1, 1);
-    glVertex2i(tile.X + tile.W, top);
-    glTexCoord2i(1, 0);
-    glVertex2i(tile.X + tile.W, bottom);
-    glTexCoord2i(0, 0);
-    glVertex2i(tile.X, bottom);
-    glEnd();
+  for (const TPlaced& placed : Placed_) {
+    const TPart& part = placed.Part;
+    PixelsSent_ +=
+        static_cast<size_t>(part.Right - part.Left) * static_cast<size_t>(part.Bottom - part.Top);
+    for (int cx = part.Left; cx < part.Right; ++cx)
+      ++ColumnsSent_[static_cast<size_t>(cx)];
   }
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return uploaded;
+  Placed_.clear();
+  StripUsed_ = 0;
 }
 
-void TCpuDrawing::DrawImage() {
-  if (HaveTextures() && DrawTextures()) return;
-  DeleteTextures();  // made anew at the next image
-  // The image's first row is the bottom one. A window position is never clipped, where a raster
-  // position on the canvas's edge may be, which would drop the whole image.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glWindowPos2i(0, 0);
-  glDrawPixels(W_, H_, GL_BGRA, GL_UNSIGNED_BYTE, Pixels_.data());
+void TCpuDrawing::PresentParts() {
+  int side = 0;  // the largest texture; 0: none
+  if (Context_ != 0) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    side = std::max(std::min(static_cast<int>(most), MostTextureSize_), 0);
+  }
+  StripW_ = std::min(W_, NTick::StripColumns);
+  StripH_ = H_;
+  if (side > 0) {
+    StripW_ = std::min(StripW_, side);
+    StripH_ = std::min(StripH_, side);
+  }
+  Strip_.resize(static_cast<size_t>(StripW_) * static_cast<size_t>(StripH_));
+  ColumnsSent_.resize(static_cast<size_t>(W_));
+  Placed_.reserve(static_cast<size_t>(StripW_));
+  // Each part in pieces that fit the strip, placed side by side until it is full.
+  for (const TPart& part : Parts_) {
+    for (int top = part.Top; top < part.Bottom; top += StripH_) {
+      for (int left = part.Left; left < part.Right; left += StripW_) {
+        const TPart piece{left, top, std::min(left + StripW_, part.Right),
+                          std::min(top + StripH_, part.Bottom), 0};
+        if (StripUsed_ + piece.Right - piece.Left > StripW_) DrawStrip();
+        MakePixels(piece, StripUsed_);
+        Placed_.push_back({piece, StripUsed_});
+        StripUsed_ += piece.Right - piece.Left;
+      }
+    }
+  }
+  DrawStrip();
 }
 
 void TCpuDrawing::Present() {
   SelectPixelUnits(W_, H_);
-  if (Imaged_) {
-    if (W_ > 0 && H_ > 0) DrawImage();
-  } else {
-    auto clearTo = [](uint32_t colour) {
-      glClearColor(Channel(static_cast<int>(colour >> 16 & 255)),
-                   Channel(static_cast<int>(colour >> 8 & 255)),
-                   Channel(static_cast<int>(colour & 255)), 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-    };
-    clearTo(Background_);
-    glEnable(GL_SCISSOR_TEST);
-    for (const TRect& rect : Rects_) {
-      // OpenGL counts rows from the bottom.
-      glScissor(rect.Left, H_ - rect.Bottom, rect.Right - rect.Left, rect.Bottom - rect.Top);
-      clearTo(rect.Colour);
+  const bool changedOnly = FindChangedParts();
+  ShownKept_ = false;  // the back buffer is being drawn
+  if (W_ > 0 && H_ > 0) {
+    if (Picture_.Cleared()) {
+      if (!changedOnly) PresentClears();
+    } else {
+      if (!changedOnly) {
+        Parts_.clear();
+        Parts_.push_back({0, 0, W_, H_, 0});
+      }
+      PresentParts();
     }
-    glDisable(GL_SCISSOR_TEST);
   }
   Canvas_.SwapBuffers();
+  std::swap(Shown_, Picture_);
+  ShownContext_ = Context_;
+  ShownKept_ = true;  // whether the swap kept it, the next paint asks
 }

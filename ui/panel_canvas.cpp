@@ -3,6 +3,9 @@
 
 #include <wx/dcclient.h>
 
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
 #include <new>
 
 #include "ui/cpu_drawing.h"
@@ -20,6 +23,29 @@ TPanelCanvas::TPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribLis
                            const wxPoint& pos, const wxSize& size, long style)
     : wxGLCanvas(parent, id, attribList, pos, size, style) {
   Bind(wxEVT_PAINT, &TPanelCanvas::HandlePaint, this);
+}
+
+TPanelCanvas::TPanelCanvas(wxWindow* parent, const wxGLAttributes& attributes,
+                           const int* attribList, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : wxGLCanvas(parent, attributes, id, pos, size, style) {
+  // As a canvas made from attribList keeps them for its contexts.
+  wxGLAttributes unused;
+  ParseAttribList(attribList, unused, &GetGLCTXAttrs());
+  Bind(wxEVT_PAINT, &TPanelCanvas::HandlePaint, this);
+}
+
+wxGLAttributes TPanelCanvas::KeepingBackBuffer(const int* attribList) {
+  wxGLAttributes given;
+  if (!ParseAttribList(attribList, given)) return given;
+  wxGLAttributes keeping;
+  const int* const values = given.GetGLAttrs();
+  for (int i = 0; values != nullptr && i + 1 < given.GetSize(); ++i)  // all but the list's end
+    keeping.AddAttribute(values[i]);
+  keeping.AddAttribute(GLX_SWAP_METHOD_OML);
+  keeping.AddAttribute(GLX_SWAP_COPY_OML);
+  keeping.EndList();
+  return IsDisplaySupported(keeping) ? keeping : given;
 }
 
 TPanelCanvas::~TPanelCanvas() = default;
@@ -70,7 +96,7 @@ wxSize TPanelCanvas::PixelSize() const {
 
 TPaintPanelCanvas::TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList,
                                      const wxPoint& pos, const wxSize& size, long style)
-    : TPanelCanvas(parent, id, attribList, pos, size, style),
+    : TPanelCanvas(parent, KeepingBackBuffer(attribList), attribList, id, pos, size, style),
       Drawing_(std::make_unique<TCpuDrawing>(*this)) {
   // Where the canvas's size in pixels changes, and nowhere else, the plot is made for it.
   Bind(wxEVT_SIZE, &TPaintPanelCanvas::OnResize, this);

@@ -41,6 +41,12 @@ class TPanelCanvas : public wxGLCanvas {
   // Makes the canvas's context current where it can be (the context is made and the window is on
   // the screen); its number, or 0 where it cannot.
   uint64_t MakeContextCurrent();
+  // The attributes of attribList, and a swap that leaves the back buffer as it was
+  // (GLX_OML_swap_method) where the display has a configuration of both; else those of attribList.
+  static wxGLAttributes KeepingBackBuffer(const int* attribList);
+  // A canvas of the attributes given; its context takes those of attribList.
+  TPanelCanvas(wxWindow* parent, const wxGLAttributes& attributes, const int* attribList,
+               wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
   TMainFrame* ParentFrame_ = nullptr;
 
@@ -52,7 +58,8 @@ class TPanelCanvas : public wxGLCanvas {
   std::function<void()> SwapObserver_;
 };
 
-// The plot: every element a small dark square at (position, value), drawn in memory.
+// The plot: every element a small dark square at (position, value), drawn in memory. Its swap
+// keeps the back buffer where the display can, so that a paint draws only what changed.
 class TPaintPanelCanvas : public TPanelCanvas {
  public:
   TPaintPanelCanvas(wxWindow* parent, wxWindowID id, const int* attribList, const wxPoint& pos,

@@ -52,8 +52,15 @@ constexpr int PassBatches = 64;
 // the values outside the rows met so far (skipping) or every value's row (marking). BM_Tick.
 constexpr int64_t SkipSpan = 256;
 constexpr int64_t MarkSpan = 1024;
-// The paint: up to this many rectangles are kept as rectangles; more are drawn into the image in
-// memory. BM_PlotPaint.
+// The paint: up to this many rectangles are kept as rectangles, presented as clears; more, and
+// the squares, are made into pixels where they are presented. BM_PlotPaint.
 constexpr size_t MostRects = 64;
+// The paint makes pixels in a strip of this many columns (and of the canvas's height), sent as a
+// texture and drawn onto the canvas; a whole picture goes strip by strip. Any width shows the same
+// pixels. BM_PlotPaint (whole pictures) and BM_Frames (a few changed columns).
+constexpr int StripColumns = 256;
+// More parts of the canvas changed than this, and the paint presents the whole picture: each part
+// costs a texture upload and a quad. The same pixels either way. BM_Frames/Quicksort.
+constexpr size_t MostChangedParts = 1024;
 
 }  // namespace NTick

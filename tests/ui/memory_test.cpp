@@ -147,8 +147,8 @@ class TPlotWithoutMemory : public TPaintPanelCanvas {
   bool Failed = false;
 };
 
-// A paint that cannot get the memory for the plot's image in memory shows the background alone and
-// says nothing; the next paint draws the plot. Each allocation of the paint fails in turn.
+// A paint that cannot get the memory for the plot's picture in memory shows the background alone
+// and says nothing; the next paint draws the plot. Each allocation of the paint fails in turn.
 TEST_F(Memory, APaintWithoutMemoryShowsTheBackgroundAlone) {
   std::vector<int32_t> values(100000);
   for (size_t i = 0; i < values.size(); ++i)
@@ -167,7 +167,7 @@ TEST_F(Memory, APaintWithoutMemoryShowsTheBackgroundAlone) {
     EXPECT_EQ(failing.Count(Background), pixels);
     EXPECT_GT(plot.Paint(std::make_unique<TCpuDrawing>(*plot.Canvas)).Count(Dark), 10000u);
   }
-  EXPECT_GE(failures, 2);  // the squares' rows and the image at least
+  EXPECT_GE(failures, 2);  // the squares' rows and the strip's pixels at least
 }
 
 }  // namespace
