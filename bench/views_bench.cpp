@@ -101,29 +101,36 @@ TPaintPanelCanvas* LoosePlot() {
 }
 
 // The plot at n elements in random order: path 0 draws in memory, path 1 one GL quad per square.
+// In memory anew 1 paints the whole picture, through a layer new to the canvas (as after a resize),
+// anew 0 paints it again through the same layer, which sends nothing that did not change.
 void BM_PlotPaint(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(1));
+  const bool anew = state.range(2) != 0;
   TIntArray a = RandomElements(n);
   Window->RefreshArray(a, -1, -1);
   TPaintPanelCanvas* plot = LoosePlot();
-  if (state.range(0) == 0) {
-    plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
-  } else {
-    plot->SetDrawing(std::make_unique<TGlDrawing>(*plot));
-  }
+  Window->FitPlot(plot->PixelSize());  // the tick made the plot for the window's own canvas
+  auto layer = [&]() -> std::unique_ptr<TDrawing> {
+    if (state.range(0) == 0) return std::make_unique<TCpuDrawing>(*plot);
+    return std::make_unique<TGlDrawing>(*plot);
+  };
+  plot->SetDrawing(layer());
   PaintCanvasNow(plot);
   TTimings timings;
-  for (auto _ : state)
+  for (auto _ : state) {
+    if (anew) plot->SetDrawing(layer());
     timings.Time([&] { PaintCanvasNow(plot); });
+  }
   timings.Report(state);
   plot->SetDrawing(std::make_unique<TCpuDrawing>(*plot));
 }
 BENCHMARK(BM_PlotPaint)
-    ->ArgNames({"quads", "n"})
-    ->Args({0, 0})
-    ->Args({0, 1000000})
-    ->Args({1, 1000000})
-    ->Args({0, 10000000})
+    ->ArgNames({"quads", "n", "anew"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1000000, 1})
+    ->Args({0, 1000000, 0})
+    ->Args({1, 1000000, 0})
+    ->Args({0, 10000000, 1})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
