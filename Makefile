@@ -39,7 +39,9 @@ bench: deps
 	build/release/bench/algorithms_bench
 	xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bench/views_bench --benchmark_filter=-fullscreen
 	xvfb-run -a -s '-screen 0 1920x1080x24' bench/under_window_manager.sh \
-	  build/release/bench/views_bench --benchmark_filter=fullscreen
+	  build/release/bench/views_bench --benchmark_filter=fullscreen/
+	xvfb-run -a -s '-screen 0 3840x2160x24' bench/under_window_manager.sh \
+	  build/release/bench/views_bench --benchmark_filter=fullscreen4k
 	bench/memory.sh
 
 package: build

@@ -296,13 +296,16 @@ BENCHMARK_CAPTURE(BM_StopHeld, slowest, false)
 // screen, counted where the plot's buffers are swapped. Reports the rate, the median and 90th
 // percentile of the intervals, and the processor time over those 10 s in per cent of one core: of
 // the GUI thread (gui_cpu) and of the whole program (proc_cpu: the worker and the tick's helper
-// thread too); and what the ticks' copies into the snapshot took, and how many went whole.
+// thread too); what the ticks' copies into the snapshot took, and how many went whole; and the
+// share of the canvas's pixels that a frame sent to the driver (sent_share).
+enum class EShown { Window, FullScreen, FullScreen4k };
 struct TFramesCase {
   const char* Algorithm;
   int Order;  // in the window's order list
   int32_t N;
-  bool FullScreen;
+  EShown Shown;
 };
+const wxSize Screen4k(3840, 2160);
 
 double CpuSeconds(clockid_t clock) {
   timespec t{};
@@ -328,7 +331,11 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   Window->AlgorithmChoice->SetStringSelection(c.Algorithm);
   Window->OrderChoice->SetSelection(c.Order);
   Window->ElementCountComboBox->SetValue(wxString::Format("%d", c.N));
-  if (c.FullScreen) {
+  if (c.Shown == EShown::FullScreen4k && wxGetDisplaySize() != Screen4k) {
+    state.SkipWithError("full screen 4K takes a display of 3840x2160 (make bench runs one)");
+    return;
+  }
+  if (c.Shown != EShown::Window) {
     Window->ShowFullScreen(true);
     const wxSize screen = wxGetDisplaySize();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -340,6 +347,11 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
       return;
     }
   }
+  // A layer of the benchmark's own, which tells what the paints sent.
+  auto drawing = std::make_unique<TCpuDrawing>(*Window->PaintPanelCanvas);
+  const TCpuDrawing& layer = *drawing;
+  Window->PaintPanelCanvas->SetDrawing(std::move(drawing));
+  size_t sent = 0;
   std::vector<std::chrono::steady_clock::time_point> swaps;
   swaps.reserve(4096);
   std::vector<double> takes;  // the ticks' copies into the snapshot, ms
@@ -362,6 +374,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         Window->PaintPanelCanvas->SetSwapObserver(
             [&] { swaps.push_back(std::chrono::steady_clock::now()); });
         takes.clear();
+        sent = layer.PixelsSent();
         Window->Takes = &takes;
         Window->WholeTakes = 0;
         phase.StartOnce(10000);
@@ -370,6 +383,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         Window->Takes = nullptr;
+        sent = layer.PixelsSent() - sent;
         Window->PaintPanelCanvas->SetSwapObserver({});
         loop.Exit();
       }
@@ -387,18 +401,24 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
     state.counters["take_p90_ms"] = takes[takes.size() * 9 / 10];
   }
   state.counters["whole_takes"] = Window->WholeTakes;
+  // The pixels a frame sent to the driver, against the canvas's.
+  if (!swaps.empty()) {
+    const wxSize canvas = Window->PaintPanelCanvas->PixelSize();
+    state.counters["sent_share"] = static_cast<double>(sent) / static_cast<double>(swaps.size()) /
+                                   (static_cast<double>(canvas.x) * canvas.y);
+  }
   state.counters["gui_cpu"] = gui / 10.0 * 100.0;
   state.counters["proc_cpu"] = process / 10.0 * 100.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
-  if (c.FullScreen) {
+  if (c.Shown != EShown::Window) {
     Window->ShowFullScreen(false);
     while (Window->IsFullScreen())
       Pump();
   }
 }
 
-// BM_Frames/<algorithm>[/fast_sortiert]/<n>[/fullscreen]
+// BM_Frames/<algorithm>[/fast_sortiert]/<n>[/fullscreen|/fullscreen4k]
 void RegisterFrames() {
   constexpr int Random = 0;
   constexpr int AlmostSorted = 2;
@@ -406,28 +426,35 @@ void RegisterFrames() {
   // The largest count with every algorithm that outlasts the counting (and Bozosort on an almost
   // sorted array too), smaller counts with Bozosort, which never ends by itself, and Quicksort; in
   // the window and full screen. (A Quicksort of 1,000 would end before the counting starts.)
-  std::vector<TFramesCase> largest = {{"Bozosort", Random, Largest, false},
-                                      {"Bozosort", AlmostSorted, Largest, false}};
+  std::vector<TFramesCase> largest = {{"Bozosort", Random, Largest, EShown::Window},
+                                      {"Bozosort", AlmostSorted, Largest, EShown::Window}};
   for (const char* algorithm : {"Quicksort", "Heapsort", "Mergesort", "Shellsort"})
-    largest.push_back({algorithm, Random, Largest, false});
+    largest.push_back({algorithm, Random, Largest, EShown::Window});
   std::vector<TFramesCase> cases;
-  for (bool fullScreen : {false, true}) {
-    cases.push_back({"Bozosort", Random, 1000, fullScreen});
-    if (!fullScreen) cases.push_back({"Bozosort", Random, 1000000, fullScreen});
-    cases.push_back({"Bozosort", Random, 10000000, fullScreen});
-    if (!fullScreen) cases.push_back({"Quicksort", Random, 1000000, fullScreen});
-    cases.push_back({"Quicksort", Random, 10000000, fullScreen});
-    if (!fullScreen) cases.push_back({"Heapsort", Random, 10000000, fullScreen});
+  for (EShown shown : {EShown::Window, EShown::FullScreen}) {
+    const bool window = shown == EShown::Window;
+    cases.push_back({"Bozosort", Random, 1000, shown});
+    if (window) cases.push_back({"Bozosort", Random, 1000000, shown});
+    cases.push_back({"Bozosort", Random, 10000000, shown});
+    if (window) cases.push_back({"Quicksort", Random, 1000000, shown});
+    cases.push_back({"Quicksort", Random, 10000000, shown});
+    if (window) cases.push_back({"Heapsort", Random, 10000000, shown});
     for (TFramesCase c : largest) {
-      c.FullScreen = fullScreen;
+      c.Shown = shown;
       cases.push_back(c);
     }
   }
+  // On a 4K screen: a plot that changes in a few columns, one that changes in runs of columns, and
+  // one dark rectangle.
+  cases.push_back({"Bozosort", Random, 1000, EShown::FullScreen4k});
+  cases.push_back({"Quicksort", Random, 10000000, EShown::FullScreen4k});
+  cases.push_back({"Bozosort", Random, Largest, EShown::FullScreen4k});
   for (const TFramesCase& c : cases) {
     std::string name = std::string("BM_Frames/") + c.Algorithm;
     if (c.Order == AlmostSorted) name += "/fast_sortiert";
     name += "/" + std::to_string(c.N);
-    if (c.FullScreen) name += "/fullscreen";
+    if (c.Shown == EShown::FullScreen) name += "/fullscreen";
+    if (c.Shown == EShown::FullScreen4k) name += "/fullscreen4k";
     benchmark::RegisterBenchmark(name.c_str(), BM_Frames, c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
