@@ -43,6 +43,7 @@ bench: deps
 	xvfb-run -a -s '-screen 0 3840x2160x24' bench/under_window_manager.sh \
 	  build/release/bench/views_bench --benchmark_filter=fullscreen4k
 	bench/memory.sh
+	bench/memory.sh --4k
 
 package: build
 	cmake --build --preset release --target package

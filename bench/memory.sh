@@ -5,21 +5,43 @@
 # program's own memory should stay within the run's array and the window's snapshot (400 MB each)
 # plus 100 MB, and Mergesort's buffer (400 MB more) for Mergesort. The shared libraries' pages
 # (about 90 MB here, most of it Mesa's LLVM) come on top in the first figure. Runs on a virtual
-# display of its own.
+# display of its own; with --4k on one of 3840x2160 under openbox, the window full screen, so that
+# the plot has the pixels of a 4K screen.
+# Usage: bench/memory.sh [--4k] (from the checkout's root)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/window.sh"
-on_virtual_display "$0" "$@"
+window_options=()
+if [ "${1:-}" = --4k ]; then
+  if [ -z "${TAUSCHWERK_SCREEN:-}" ]; then
+    exec env TAUSCHWERK_SCREEN=1 "$(dirname "$0")/../scripts/virtual_display.sh" \
+      -screen 0 3840x2160x24 -- "$(dirname "$0")/under_window_manager.sh" "$0" "$@"
+  fi
+  window_options=(--fullscreen)
+else
+  on_virtual_display "$0" "$@"
+fi
 close_window=build/release/tests/close_window
 n=99999999
 mb=$((1000 * 1000))
 
-# measure NAME DOWNS: the algorithm DOWNS entries below the first, sorted for 8 s.
+# measure NAME DOWNS [OPTION...]: the algorithm DOWNS entries below the first, sorted for 8 s, the
+# program started with the options.
 measure() {
   local name=$1 downs=$2 log
+  shift 2
   log=$(mktemp)
-  /usr/bin/time -v -o "$log" build/release/tauschwerk 2>/dev/null &
+  /usr/bin/time -v -o "$log" build/release/tauschwerk "${window_options[@]}" "$@" 2>/dev/null &
   local window
   window=$(wait_for_window)
+  if [ ${#window_options[@]} -gt 0 ]; then  # full screen, or the figures are not of a 4K plot
+    local width=
+    for _ in $(seq 30); do
+      width=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
+      [ "$width" = 3840 ] && break
+      sleep 0.1
+    done
+    [ "$width" = 3840 ] || { echo "$name: the window is $width pixels wide, not full screen" >&2; return 1; }
+  fi
   sleep 0.5
   for _ in $(seq "$downs"); do xdotool key Down; done
   xdotool key Tab ctrl+a
@@ -48,3 +70,5 @@ measure() {
 measure Bozosort 0
 measure Quicksort 11
 measure Mergesort 9
+# A plot of squares, not the one dark rectangle of random elements: the most the paint keeps.
+measure "Bozosort, fast sortiert" 0 --order "fast sortiert"
