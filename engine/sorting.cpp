@@ -51,6 +51,10 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
   Failure_ = failure;
 }
 
+TCounts TSorting::Counts() const {
+  return {};  // nothing is counted yet
+}
+
 void TSorting::WakeHolder() {
   Wake_.fetch_add(1, std::memory_order_release);
   WakeWordWaiters(Wake_);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/counts.h"
 #include "engine/filling.h"
 #include "engine/int_array.h"
 #include "engine/orders.h"
@@ -26,6 +27,7 @@ class TThread;
 // Threads: A, L, R, the running flag and the details flag are the words the worker and the window
 // share, each read and written whole (relaxed). The worker clears the running flag with release
 // and IsRunning reads it with acquire, so a window that sees a stopped run copies the final array.
+// The counts are the worker's too: Counts reads each of them whole (relaxed), from any thread.
 class TSorting : public std::enable_shared_from_this<TSorting> {
  public:
   static constexpr int FPS = 50;  // view refreshes per second; the window's timer is 1000 / FPS ms
@@ -65,6 +67,9 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   void ShowDetails(int32_t show) { Details_.store(show, std::memory_order_relaxed); }
   int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
+  // What the run has done since it started, from any thread; a run that has ended keeps its final
+  // counts until it starts again, a run never started has all zero.
+  TCounts Counts() const;
 
   // Pausing, from any thread but the worker: a paused run holds at its next paced step, before
   // that step's time, until it goes on, is let take one step, or is stopped. Set before Start, the
