@@ -51,8 +51,21 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
   Failure_ = failure;
 }
 
-TCounts TSorting::Counts() const {
-  return {};  // nothing is counted yet
+TCounts TSorting::Tally() const {
+  return {Tally_.Comparisons, A.Writes(), Tally_.AuxWrites, Tally_.PassSteps, Tally_.DetailSteps};
+}
+
+TCounts TSorting::Published() const {
+  return {Published_.Comparisons, Published_.Writes, Published_.AuxWrites, Published_.PassSteps,
+          Published_.DetailSteps};
+}
+
+void TSorting::PublishCounts() {
+  Published_.Comparisons = Tally_.Comparisons;
+  Published_.Writes = A.Writes();
+  Published_.AuxWrites = Tally_.AuxWrites;
+  Published_.PassSteps = Tally_.PassSteps;
+  Published_.DetailSteps = Tally_.DetailSteps;
 }
 
 void TSorting::WakeHolder() {
@@ -79,6 +92,7 @@ void TSorting::StepOnce() {
 }
 
 void TSorting::HoldWhilePaused() {
+  RunTime_.Hold();
   Holding_.store(1, std::memory_order_release);
   for (;;) {
     // Read before the conditions, so that a change after them is a change of this word, which
@@ -94,6 +108,7 @@ void TSorting::HoldWhilePaused() {
     WaitOnWord(Wake_, seen);
   }
   Holding_.store(0, std::memory_order_release);
+  RunTime_.GoOn();
 }
 
 void TSorting::SetTempo(int32_t position) {
