@@ -85,9 +85,10 @@ std::array<int32_t, 2> TQuicksort::Partition_(TSorting& run, int32_t lo, int32_t
   // exchange at the exchanged elements.
   while (run.L <= run.R) {
     if (!run.Update(2)) return {-1, -1};
-    while (Less_(run, a[run.L], p))
+    TComparisons_ scans(run);
+    while (scans.Less(a[run.L], p))
       ++run.L;
-    while (Greater_(run, a[run.R], p))
+    while (scans.Greater(a[run.R], p))
       --run.R;
     if (run.L <= run.R) {
       Swap_(a, run.L, run.R);

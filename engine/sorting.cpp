@@ -61,11 +61,17 @@ TCounts TSorting::Published() const {
 }
 
 void TSorting::PublishCounts() {
+  Asked_.fetch_and(~CountsWanted, std::memory_order_relaxed);
   Published_.Comparisons = Tally_.Comparisons;
   Published_.Writes = A.Writes();
   Published_.AuxWrites = Tally_.AuxWrites;
   Published_.PassSteps = Tally_.PassSteps;
   Published_.DetailSteps = Tally_.DetailSteps;
+}
+
+bool TSorting::Answer(uint32_t asked) {
+  if ((asked & CountsWanted) != 0) PublishCounts();
+  return (asked & DetailsShown) != 0;
 }
 
 void TSorting::WakeHolder() {
@@ -92,6 +98,7 @@ void TSorting::StepOnce() {
 }
 
 void TSorting::HoldWhilePaused() {
+  PublishCounts();
   RunTime_.Hold();
   Holding_.store(1, std::memory_order_release);
   for (;;) {

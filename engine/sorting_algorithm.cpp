@@ -75,7 +75,14 @@ void TSorting::Stop() {
 }
 
 TCounts TSorting::Counts() const {
-  TCounts counts = TSortingAlgorithm::IsWorkerOf(*this) ? Tally() : Published();
+  TCounts counts;
+  if (TSortingAlgorithm::IsWorkerOf(*this)) {
+    counts = Tally();
+  } else {
+    counts = Published();
+    if ((Asked_.load(std::memory_order_relaxed) & CountsWanted) == 0)
+      Asked_.fetch_or(CountsWanted, std::memory_order_relaxed);
+  }
   counts.RunNs = RunTime_.Ns();
   return counts;
 }

@@ -57,6 +57,32 @@ class TSortingAlgorithm {
     return x > y;
   }
 
+  // Comparisons that a loop makes many of between two steps (a Quicksort's scans), or a step
+  // several of (a Heapsort's of a parent with its children), counted in a register and added to
+  // the run's count once, when this goes out of scope: made and ended between the same two steps,
+  // so that the counts at every step are exact. An add to memory at every comparison costs such a
+  // loop one more store and a load waiting for it.
+  class TComparisons_ {
+   public:
+    [[gnu::always_inline]] explicit TComparisons_(TSorting& run) : Run_(run) {}
+    [[gnu::always_inline]] ~TComparisons_() { Run_.Tally_.Comparisons += Made_; }
+    TComparisons_(const TComparisons_&) = delete;
+    TComparisons_& operator=(const TComparisons_&) = delete;
+
+    [[gnu::always_inline]] bool Less(int32_t x, int32_t y) {
+      ++Made_;
+      return x < y;
+    }
+    [[gnu::always_inline]] bool Greater(int32_t x, int32_t y) {
+      ++Made_;
+      return x > y;
+    }
+
+   private:
+    TSorting& Run_;
+    uint64_t Made_ = 0;
+  };
+
   // Stores value at buffer[i], in an auxiliary array of the algorithm's own, counted as one of the
   // run's writes there.
   [[gnu::always_inline]] static void WriteAux_(TSorting& run, TLargeArray<int32_t>& buffer,

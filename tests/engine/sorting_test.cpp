@@ -478,37 +478,39 @@ TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
   }
 }
 
-// Where no step is paced (a Heapsort's build, whose steps are all detail steps), another thread
-// sees the counts of every PublishEvery-th step.
-TEST(Counts, AreSeenEveryPublishEveryDetailSteps) {
-  constexpr uint64_t Held = TSorting::PublishEvery + 5;
-  // A build of n / 2 sinks, each a detail step or more: its steps go far beyond Held.
+// Another thread sees the counts the worker published at its first step after that thread asked
+// for them, by its call before: exact at that step, also where no step is paced (a Heapsort's
+// build), and until then those published before.
+TEST(Counts, AnotherThreadSeesThoseOfTheStepAfterItAsked) {
+  constexpr size_t Asked = 100;  // the step at which the worker waits while the test asks
   SeedRandom(9);
-  auto run = MakeRun("Heapsort", Values(MakeElements(4 * Held, EOrders::Random)));
-  TCounts atPublished;
-  uint64_t passSteps = 0;
-  std::binary_semaphore reached{0};
+  auto run = MakeRun("Heapsort", Values(MakeElements(1000, EOrders::Random)));
+  std::vector<TCounts> atSteps;  // read by the test while the worker waits
+  std::counting_semaphore<2> reached{0};
+  std::counting_semaphore<2> goOn{0};
   TSorting* r = run.get();
-  // At detail step Held the worker waits in its pacer until the test has read the counts and
-  // stopped the run.
-  run->SetPacer([&, r](uint8_t level, bool) {
-    const TCounts counts = r->Counts();
-    if (counts.DetailSteps == TSorting::PublishEvery) atPublished = counts;
-    if (counts.DetailSteps == Held && level == 2) {
-      passSteps = counts.PassSteps;
+  run->SetPacer([&, r](uint8_t, bool) {
+    atSteps.push_back(r->Counts());
+    if (atSteps.size() == Asked || atSteps.size() == Asked + 1) {
       reached.release();
-      while (r->IsRunning())
-        std::this_thread::yield();
+      goOn.acquire();
     }
   });
-  run->Start();
-  if (!reached.try_acquire_for(std::chrono::minutes(1))) {
+  const auto reaches = [&] {
+    if (reached.try_acquire_for(std::chrono::minutes(1))) return true;
+    goOn.release(2);
     run->Stop();
-    FAIL() << "the build did not reach its step " << Held << " within a minute";
-  }
-  EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(atPublished));
+    return false;
+  };
+  run->Start();
+  ASSERT_TRUE(reaches());
+  EXPECT_EQ(WithoutTime(run->Counts()), TCounts{});  // those of Start: nobody asked before
+  goOn.release();
+  ASSERT_TRUE(reaches());
+  EXPECT_EQ(atSteps.back().PassSteps, 0u);  // still in the build
+  EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(atSteps.back()));
+  goOn.release();
   run->Stop();
-  EXPECT_EQ(passSteps, 0u);  // the build's, unpaced
 }
 
 }  // namespace
