@@ -256,5 +256,6 @@ void TCpuDrawing::Present() {
     }
     glDisable(GL_SCISSOR_TEST);
   }
+  PresentOverlay(H_);
   Canvas_.SwapBuffers();
 }
