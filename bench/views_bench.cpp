@@ -295,6 +295,7 @@ struct TFramesCase {
   int Order;  // in the window's order list
   int32_t N;
   bool FullScreen;
+  bool Counts = false;  // the counts over the plot (F3)
 };
 
 double CpuSeconds(clockid_t clock) {
@@ -333,6 +334,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
       return;
     }
   }
+  if (c.Counts) Window->ToggleCounts();
   std::vector<std::chrono::steady_clock::time_point> swaps;
   swaps.reserve(4096);
   std::vector<double> takes;  // the ticks' copies into the snapshot, ms
@@ -384,6 +386,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   state.counters["proc_cpu"] = process / 10.0 * 100.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
+  if (c.Counts) Window->ToggleCounts();
   if (c.FullScreen) {
     Window->ShowFullScreen(false);
     while (Window->IsFullScreen())
@@ -415,12 +418,16 @@ void RegisterFrames() {
       c.FullScreen = fullScreen;
       cases.push_back(c);
     }
+    // With the counts over the plot, next to the same runs without them.
+    cases.push_back({"Bozosort", Random, 1000, fullScreen, true});
+    cases.push_back({"Bozosort", Random, Largest, fullScreen, true});
   }
   for (const TFramesCase& c : cases) {
     std::string name = std::string("BM_Frames/") + c.Algorithm;
     if (c.Order == AlmostSorted) name += "/fast_sortiert";
     name += "/" + std::to_string(c.N);
     if (c.FullScreen) name += "/fullscreen";
+    if (c.Counts) name += "/counts";
     benchmark::RegisterBenchmark(name.c_str(), BM_Frames, c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
