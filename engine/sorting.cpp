@@ -119,7 +119,10 @@ void TSorting::HoldWhilePaused() {
 }
 
 void TSorting::SetTempo(int32_t position) {
-  Tempo_.store(std::clamp(position, NTempo::Slowest, NTempo::Fastest), std::memory_order_relaxed);
+  const int32_t held = std::clamp(position, NTempo::Slowest, NTempo::Fastest);
+  Tempo_.store(held, std::memory_order_relaxed);
+  // A step's tone lasts while the step does.
+  if (Tones_ != nullptr) Tones_->SetStepTime(NTempo::StepNs(held));
   WakeHolder();
 }
 

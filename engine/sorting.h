@@ -106,7 +106,8 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // The tempo, from any thread: the time of a paced step is the slider position's (NTempo), from
   // now on, the step under way included: a step that has already lasted its new time ends at once.
   // Steps shorter than a sleep keep their average on the clock, the worker sleeping whenever it is
-  // a millisecond ahead. A run starts at NTempo::Plain, 1 ms a step.
+  // a millisecond ahead. A run starts at NTempo::Plain, 1 ms a step. The run's tones, when it has
+  // them (set them first), last the step's time.
   void SetTempo(int32_t position);
   int32_t Tempo() const { return Tempo_.load(std::memory_order_relaxed); }
 

@@ -22,7 +22,11 @@ void TSoundStream::Render(std::span<int16_t> out, int64_t nowNs, double nowSampl
           ++Late_;
           return;
         }
-        Synthesizer_.Add({sample, step.N, step.Values});
+        // A step longer than a tone can be held sounds as one held that long; the bound also
+        // keeps the product in range.
+        const int64_t lastsNs =
+            std::clamp<int64_t>(step.LastsNs, 0, int64_t{TSynthesizer::MaxToneMs} * 1000000);
+        Synthesizer_.Add({sample, step.N, step.Values, lastsNs * Rate() / 1000000000});
       },
       [&](const TSilenceRequest& request) {
         SilencedBeforeNs_ = std::max(SilencedBeforeNs_, request.TimeNs);

@@ -24,12 +24,14 @@ double PitchOf(int32_t value, int32_t n) {
 
 TSynthesizer::TSynthesizer(int rate)
     : Rate_(rate),
+      Attack_(std::max(1, rate * AttackMs / 1000)),
+      MaxTone_(int64_t{rate} * MaxToneMs / 1000),
       Fade_(std::max<int64_t>(1, int64_t{rate} * FadeMs / 1000)),
       Mix_(Chunk),
       Ahead_(std::max<int64_t>(1, int64_t{rate} * AheadMs / 1000)),
       PeakFall_(Falloff(0.2, rate)) {
   // Raised-cosine swell and fade: smooth at both ends, so a tone neither clicks in nor out.
-  const int attack = std::max(1, rate * AttackMs / 1000);
+  const auto attack = static_cast<int>(Attack_);
   const int decay = std::max(1, rate * DecayMs / 1000);
   Envelope_.resize(static_cast<size_t>(attack + decay));
   for (int k = 0; k < attack; ++k) {
@@ -84,8 +86,11 @@ float TSynthesizer::Limit(int64_t k, float m) {
 
 void TSynthesizer::Add(const TSoundStep& step) {
   const int64_t start = std::max(step.Sample, Earliest());
+  const int64_t hold =
+      std::max<int64_t>(0, std::min(step.Lasts, MaxTone_) - static_cast<int64_t>(Envelope_.size()));
   for (size_t marker = 0; marker < step.Values.size(); ++marker) {
-    if (step.Values[marker] >= 0) StartTone(marker, start, PitchOf(step.Values[marker], step.N));
+    if (step.Values[marker] >= 0)
+      StartTone(marker, start, PitchOf(step.Values[marker], step.N), hold);
   }
 }
 
@@ -94,7 +99,7 @@ double TSynthesizer::TLastTone::PhaseAt(int64_t sample, int rate) const {
   return cycles - std::floor(cycles);
 }
 
-void TSynthesizer::StartTone(size_t marker, int64_t start, double hz) {
+void TSynthesizer::StartTone(size_t marker, int64_t start, double hz, int64_t hold) {
   // A tone takes up the phase of the marker's tone before it, as one voice that moves on would:
   // a value held sounds as one steady tone, and a value that moves by a little as a glide. Where
   // the other marker stands on the same pitch, it takes up that one's phase, so that the two add
@@ -105,23 +110,42 @@ void TSynthesizer::StartTone(size_t marker, int64_t start, double hz) {
                        : last.Hz > 0  ? last.PhaseAt(start, Rate_)
                                       : 0.0;
   last = {hz, start, phase};
+  // A held tone gives way to its marker's next one, which takes up its phase: a step cut short by
+  // a faster tempo leaves one note of its marker sounding, not two.
+  if (Held_[marker] != NoVoice) {
+    TVoice& held = Voices_[Held_[marker]];
+    held.Cut = std::min(held.Cut, start);
+    Held_[marker] = NoVoice;
+  }
   if (Voices_.size() == MaxVoices) {
     ++Dropped_;
     return;
   }
   const double angle = 2 * std::numbers::pi * phase;
   const double turn = 2 * std::numbers::pi * hz / Rate_;
-  Voices_.push_back({start, INT64_MAX, static_cast<float>(std::cos(angle)),
+  Voices_.push_back({start, hold, INT64_MAX, static_cast<float>(std::cos(angle)),
                      static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(turn)),
                      static_cast<float>(std::sin(turn))});
+  if (hold > 0) Held_[marker] = Voices_.size() - 1;
+}
+
+void TSynthesizer::RemoveVoice(size_t i) {
+  for (size_t& held : Held_) {
+    if (held == i) {
+      held = NoVoice;
+    } else if (held == Voices_.size() - 1) {
+      held = i;
+    }
+  }
+  Voices_[i] = Voices_.back();
+  Voices_.pop_back();
 }
 
 void TSynthesizer::SilenceFrom(int64_t sample) {
   const int64_t from = std::max(sample, Earliest());
   for (size_t i = 0; i < Voices_.size();) {
     if (Voices_[i].Start >= from) {
-      Voices_[i] = Voices_.back();
-      Voices_.pop_back();
+      RemoveVoice(i);
     } else {
       Voices_[i].Cut = std::min(Voices_[i].Cut, from);
       ++i;
@@ -142,19 +166,21 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
   const int64_t begin = Position_ + Ahead_;
   const int64_t end = begin + static_cast<int64_t>(n);
   std::fill_n(Mix_.begin(), n, 0.0f);
-  const auto length = static_cast<int64_t>(Envelope_.size());
+  const auto plainLength = static_cast<int64_t>(Envelope_.size());
   for (size_t i = 0; i < Voices_.size();) {
     TVoice& v = Voices_[i];
     if (v.Start >= end) {  // not yet
       ++i;
       continue;
     }
+    const int64_t length = plainLength + v.Hold;
     const int64_t stop = std::min(v.Start + length, v.Cut == INT64_MAX ? INT64_MAX : v.Cut + Fade_);
     const int64_t from = std::max(v.Start, begin);
     const int64_t to = std::min(stop, end);
     const int64_t plain = std::min(to, v.Cut);  // before the fade
     // The chunk and the envelope are walked together, from the first sample of the voice here.
-    const float* env = Envelope_.data() + (from - v.Start);
+    const int64_t offset = from - v.Start;
+    const int64_t hold = v.Hold;
     float* mix = Mix_.data() + (from - begin);
     float re = v.Re;
     float im = v.Im;
@@ -162,23 +188,22 @@ void TSynthesizer::RenderChunk(float* out, size_t n) {
     const float s = v.TurnIm;
     const int64_t plainCount = std::max<int64_t>(plain - from, 0);
     for (int64_t k = 0; k < plainCount; ++k) {
-      mix[k] += env[k] * re;
+      mix[k] += EnvelopeAt(offset + k, hold) * re;
       const float turned = re * c - im * s;
       im = re * s + im * c;
       re = turned;
     }
     for (int64_t t = from + plainCount; t < to; ++t) {
       const int64_t k = t - from;
-      const float e =
-          env[k] * (1.0f - static_cast<float>(t - v.Cut + 1) / static_cast<float>(Fade_));
+      const float e = EnvelopeAt(offset + k, hold) *
+                      (1.0f - static_cast<float>(t - v.Cut + 1) / static_cast<float>(Fade_));
       mix[k] += e * re;
       const float turned = re * c - im * s;
       im = re * s + im * c;
       re = turned;
     }
     if (stop <= end) {  // done
-      v = Voices_.back();
-      Voices_.pop_back();
+      RemoveVoice(i);
     } else {
       v.Re = re;
       v.Im = im;

@@ -9,11 +9,12 @@
 
 #include "sound/handover_ring.h"
 
-// What a paced step sounds like, as the worker hands it over: when it was taken and the values at
-// the markers that stand inside the array, each to sound as one tone.
+// What a paced step sounds like, as the worker hands it over: when it was taken, how long it lasts,
+// and the values at the markers that stand inside the array, each to sound as one tone.
 struct TToneStep {
-  int64_t TimeNs = 0;                     // on the steady clock (TTones::Now)
-  int32_t N = 0;                          // the array's length: the scale of the values
+  int64_t TimeNs = 0;   // on the steady clock (TTones::Now)
+  int64_t LastsNs = 0;  // the run's time for a paced step when it was taken; 0: a short tone
+  int32_t N = 0;        // the array's length: the scale of the values
   std::array<int32_t, 2> Values{-1, -1};  // -1: no tone
 };
 
@@ -37,6 +38,8 @@ class TTones {
   // after another over a second.
   static constexpr int32_t SweepTones = 200;
   static constexpr int64_t SweepNs = 1000000000;
+  // The time a paced step lasts until the run sets one: the run's pacing of 1 ms a step.
+  static constexpr int64_t DefaultStepNs = 1000000;
 
   static int64_t Now() noexcept;
 
@@ -65,7 +68,8 @@ class TTones {
     const auto n = static_cast<int32_t>(a.size());
     const int32_t count = std::min(n, SweepTones);
     const int64_t start = Now();
-    // Evenly over the array, from its first element to near its last, evenly over the second.
+    // Evenly over the array, from its first element to near its last, evenly over the second; its
+    // tones are the short ones whatever the tempo, so that it sounds as a sweep.
     for (int32_t k = 0; k < count; ++k) {
       TToneStep step;
       step.TimeNs = start + SweepNs * k / count;
@@ -74,6 +78,9 @@ class TTones {
       Hand(step);
     }
   }
+  // Any thread (the run, when its tempo changes and before it starts): how long a paced step lasts
+  // from now on. Each step handed over after it carries it, for its tones to last as long.
+  void SetStepTime(int64_t ns) noexcept { StepNs_.store(ns, std::memory_order_relaxed); }
   // Steps dropped for a full ring so far (with the steps after it that did not look again).
   uint64_t Dropped() const noexcept { return Dropped_.load(std::memory_order_relaxed); }
 
@@ -117,6 +124,7 @@ class TTones {
     step.N = static_cast<int32_t>(n);
     if (left) step.Values[0] = a[static_cast<size_t>(l)];
     if (right) step.Values[1] = a[static_cast<size_t>(r)];
+    step.LastsNs = StepNs_.load(std::memory_order_relaxed);
     step.TimeNs = Now();
     Steps_.Push(step);
   }
@@ -129,6 +137,7 @@ class TTones {
 
   std::atomic<bool> On_{false};
   std::atomic<uint64_t> Dropped_{0};
+  std::atomic<int64_t> StepNs_{DefaultStepNs};
   int Skips_ = 0;  // the worker's: steps still to drop unlooked
   THandoverRing<TToneStep, StepCapacity> Steps_;
   THandoverRing<TSilenceRequest, 64> Silences_;  // a user's presses: never near full

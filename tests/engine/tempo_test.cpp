@@ -138,6 +138,28 @@ TEST_F(Tempo, AMoveOfTheSliderTakesEffectWithinTheStep) {
   }
 }
 
+// A step's tone lasts the step's time at the tempo, from a move on; the sweep at the end keeps its
+// short tones.
+TEST_F(Tempo, TheTonesLastTheStepsTime) {
+  TTestClock clock;
+  auto tones = std::make_shared<TTones>();
+  tones->SetOn(true);
+  Steps = 3;
+  auto run = TSorting::Create("Pass steps", 3, EOrders::Sorted, nullptr);
+  run->SetTones(tones);
+  run->SetPaceClock(&clock);
+  run->SetTempo(2);
+  run->L = 0;  // a tone from the first step on
+  clock.AtWait = [&clock, &run] {
+    if (clock.Waits.size() == 2) run->SetTempo(NTempo::Fastest);
+  };
+  RunUntilStopped(*run);
+  std::vector<int64_t> lasts;
+  tones->Take([&](const TToneStep& step) { lasts.push_back(step.LastsNs); },
+              [](const TSilenceRequest&) {});
+  EXPECT_EQ(lasts, (std::vector<int64_t>{300 * Ms, 300 * Ms, 0, 0, 0, 0}));
+}
+
 // A worker asleep in a long step wakes at once for a stop, a move of the slider or a pause from
 // another thread: its wait ends by a change of the word, not by its deadline, which is a minute
 // off.

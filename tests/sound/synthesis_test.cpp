@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,6 +279,162 @@ TEST(Synthesis, ASilenceCutsWhatCameBeforeIt) {
   EXPECT_EQ(Peak(Between(samples, fadeFrom + TSynthesizer::FadeMs / 1000.0, 0.5)), 0.0f);
   EXPECT_NEAR(ZeroCrossingHz(Between(samples, 0.505, 0.555), Rate), PitchOf(10, 100), 25);
   EXPECT_EQ(Peak(Between(samples, 0.555, 1.0)), 0.0f);  // no trace of the tone that was to come
+}
+
+// The sound of steps a millisecond apart, the run's pacing without a tempo of its own, is the one
+// the synthesis has always made, to the bit: both markers, markers on no element, a pitch the two
+// share, a pause, a silence and the steps after it, fingerprinted sample by sample (FNV-1a over
+// the samples' bits).
+TEST(Synthesis, MillisecondStepsSoundAsTheyAlwaysHave) {
+  std::mt19937 draws(11);
+  std::vector<TSoundStep> steps;
+  for (int k = 0; k < 1500; ++k) {
+    if ((k >= 300 && k < 400) || (k >= 990 && k < 1100)) continue;
+    const auto l = static_cast<int32_t>(draws() % 500);
+    const auto r = static_cast<int32_t>(draws() % 500);
+    steps.push_back({k * Ms,
+                     500,
+                     {k % 13 == 0 ? -1 : l, k % 7 == 0    ? -1
+                                            : k % 11 == 0 ? l
+                                                          : r},
+                     Ms});
+  }
+  TSynthesizer synthesizer(Rate);
+  std::vector<float> samples(static_cast<size_t>(3 * Rate / 2));
+  constexpr int64_t Block = 5 * Ms;
+  size_t next = 0;
+  for (int64_t begin = 0; begin < static_cast<int64_t>(samples.size()); begin += Block) {
+    if (begin == 990 * Ms) synthesizer.SilenceFrom(begin);
+    for (; next < steps.size() && steps[next].Sample < synthesizer.Earliest() + Block; ++next)
+      synthesizer.Add(steps[next]);
+    synthesizer.Render(std::span(samples).subspan(static_cast<size_t>(begin), Block));
+  }
+  uint64_t fingerprint = 14695981039346656037u;
+  for (float x : samples)
+    fingerprint = (fingerprint ^ std::bit_cast<uint32_t>(x)) * 1099511628211u;
+  EXPECT_EQ(Peak(Between(samples, 1.0, 1.1)), 0.0f);  // the silence's
+  EXPECT_GT(Peak(Between(samples, 1.2, 1.5)), 0.1f);
+  EXPECT_EQ(fingerprint, 15530762118885600509u);
+}
+
+// The samples from..to of samples.
+std::span<const float> Samples(const std::vector<float>& samples, int64_t from, int64_t to) {
+  return std::span(samples).subspan(static_cast<size_t>(from), static_cast<size_t>(to - from));
+}
+
+// The largest difference between two samples in a row: a click jumps, where a tone of the ceiling's
+// level at hz moves by at most Ceiling * 2 sin(pi hz / Rate).
+float Steepest(std::span<const float> samples) {
+  float steepest = 0;
+  for (size_t i = 1; i < samples.size(); ++i)
+    steepest = std::max(steepest, std::fabs(samples[i] - samples[i - 1]));
+  return steepest;
+}
+
+float SteepestOfATone(double hz) {
+  return TSynthesizer::Ceiling * static_cast<float>(2 * std::sin(std::numbers::pi * hz / Rate));
+}
+
+// A step that lasts longer than a plain tone holds its tone at the peak and ends it with the decay
+// where the step ends, no click at either end; up to MaxToneMs. A shorter step's tone is a plain
+// one.
+TEST(Synthesis, AToneLastsWhileItsStepDoes) {
+  constexpr int64_t PlainMs = TSynthesizer::AttackMs + TSynthesizer::DecayMs;
+  const struct {
+    const char* Name;
+    int64_t LastsMs;
+    int64_t SoundsMs;  // how long its tone sounds
+  } cases[] = {
+      {"a step of a second", 1000, 1000},
+      {"a step of 300 ms", 300, 300},
+      {"a step of 100 ms", 100, 100},
+      {"a step of 30 ms: a plain tone", 30, PlainMs},
+      {"a step of 3 s: held up to the limit", 3000, TSynthesizer::MaxToneMs},
+  };
+  constexpr int32_t N = 100;
+  constexpr int32_t Value = 30;
+  const double hz = PitchOf(Value, N);
+  constexpr int64_t Start = 100 * Ms;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TSoundStep> steps = {{Start, N, {Value, -1}, c.LastsMs * Ms}};
+    const std::vector<float> s = Synthesize(steps, Rate, 3 * Rate / 2);
+    const int64_t end = Start + c.SoundsMs * Ms;
+    EXPECT_EQ(Peak(Samples(s, 0, Start)), 0.0f);
+    EXPECT_LT(Peak(Samples(s, Start, Start + Ms)), 0.05f * TSynthesizer::Ceiling);
+    // At the peak from the swell's end to the decay's start, every 5 ms of it.
+    const int64_t decay = end - TSynthesizer::DecayMs * Ms;
+    for (int64_t t = Start + TSynthesizer::AttackMs * Ms; t + 5 * Ms <= decay; t += 5 * Ms)
+      ASSERT_NEAR(Peak(Samples(s, t, t + 5 * Ms)), TSynthesizer::Ceiling, 0.01) << "at " << t;
+    EXPECT_NEAR(ZeroCrossingHz(Samples(s, Start, end), Rate), hz, hz * 0.01);
+    // Still sounding 10 ms before its end, nearly silent in its last millisecond, silent after.
+    EXPECT_GT(Peak(Samples(s, end - 15 * Ms, end - 10 * Ms)), 0.1f * TSynthesizer::Ceiling);
+    EXPECT_LT(Peak(Samples(s, end - Ms, end)), 0.05f * TSynthesizer::Ceiling);
+    EXPECT_EQ(Peak(Samples(s, end, static_cast<int64_t>(s.size()))), 0.0f);
+    EXPECT_LE(Steepest(s), SteepestOfATone(hz) * 1.05f);
+  }
+}
+
+// A held tone gives way to its marker's next tone: it fades out from where that one begins, so
+// that one note of the marker sounds, without a click, whatever the phase it is cut at; the other
+// marker's tones leave it sounding.
+TEST(Synthesis, AHeldToneGivesWayToItsMarkersNextTone) {
+  constexpr int32_t N = 100;
+  constexpr int32_t Held = 20;     // 191 Hz,
+  constexpr int32_t Other = 60;    // 485 Hz,
+  constexpr int32_t Texture = 90;  // 973 Hz
+  const double heldHz = PitchOf(Held, N);
+  const int64_t third = static_cast<int64_t>(Rate / heldHz / 3);  // of the held tone's period
+  constexpr int64_t Cut = 500 * Ms;
+  const struct {
+    const char* Name;
+    TSoundStep Next;
+    bool Texture;  // R's steps a millisecond apart all along
+    bool GivesWay;
+  } cases[] = {
+      {"L's next step, another value", {Cut, N, {Other, -1}, Ms}, false, true},
+      {"L's next step held, a third of a period later",
+       {Cut + third, N, {Other, -1}, Rate},
+       false,
+       true},
+      {"L's next step on the same value, two thirds later",
+       {Cut + 2 * third, N, {Held, -1}, Ms},
+       false,
+       true},
+      {"R's step: L's tone sounds on", {Cut, N, {-1, Other}, Ms}, false, false},
+      {"L's next step among R's steps a millisecond apart", {Cut, N, {Other, -1}, Ms}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TSoundStep> steps = {{100 * Ms, N, {Held, -1}, Rate}, c.Next};
+    for (int k = 0; c.Texture && k < 1500; ++k)
+      steps.push_back({k * Ms, N, {-1, Texture}, Ms});
+    const std::vector<float> s = Synthesize(steps, Rate, 3 * Rate / 2);
+    const int64_t cut = c.Next.Sample;
+    const int64_t faded = cut + TSynthesizer::FadeMs * Ms;
+    const std::span<const float> before = Samples(s, cut - 50 * Ms, cut - 10 * Ms);
+    const std::span<const float> after = Samples(s, faded, faded + 40 * Ms);
+    const double held = PowerAt(before, Rate, heldHz);
+    if (c.Next.Values[0] != Held) {
+      if (c.GivesWay) {
+        EXPECT_LT(PowerAt(after, Rate, heldHz), held * 1e-3);
+      } else {
+        EXPECT_GT(PowerAt(after, Rate, heldHz), held * 0.1);  // less the sum's gain
+      }
+    }
+    if (c.GivesWay && !c.Texture) {  // only the next tone's swell, not the held tone's peak
+      EXPECT_LT(Peak(Samples(s, faded, faded + Ms)), 0.5f * TSynthesizer::Ceiling);
+    }
+    const int32_t next = std::max(c.Next.Values[0], c.Next.Values[1]);
+    EXPECT_GT(PowerAt(after, Rate, PitchOf(next, N)), held * 0.05);
+    if (c.Texture) {
+      EXPECT_GT(PowerAt(after, Rate, PitchOf(Texture, N)),
+                PowerAt(before, Rate, PitchOf(Texture, N)) * 0.5);
+    }
+    const double highest = PitchOf(c.Texture ? Texture : std::max(next, Held), N);
+    EXPECT_LE(Steepest(Samples(s, cut - 10 * Ms, faded + 20 * Ms)),
+              SteepestOfATone(highest) * 1.05f);
+  }
 }
 
 // A voice for every tone of a thousand steps a second and a sweep; beyond that tones are dropped,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/sorting.h"
@@ -62,6 +64,54 @@ TEST(Tones, AStepSoundsTheValuesAtTheMarkersOnTheArray) {
     EXPECT_GE(steps[0].TimeNs, before);
     EXPECT_LE(steps[0].TimeNs, TTones::Now());
   }
+}
+
+// A step carries the time a paced step lasts as it was set last, 1 ms until one is set; the
+// sweep's tones are short whatever it is.
+TEST(Tones, AStepCarriesTheTimeItLasts) {
+  const TIntArray a = ArrayOf({0, 1});
+  TTones tones;
+  tones.SetOn(true);
+  std::vector<int64_t> expected = {1000000};
+  tones.Step(a, 0, 1);
+  for (const int64_t ns : {int64_t{1000000000}, int64_t{300000}, int64_t{0}}) {
+    tones.SetStepTime(ns);
+    tones.Step(a, 1, -1);
+    expected.push_back(ns);
+  }
+  tones.Sweep(a);
+  expected.insert(expected.end(), {0, 0});
+  std::vector<int64_t> lasts;
+  for (const TToneStep& step : Taken(tones))
+    lasts.push_back(step.LastsNs);
+  EXPECT_EQ(lasts, expected);
+}
+
+// The tempo changes on another thread while the worker steps: each step carries one of the times
+// set (and ThreadSanitizer sees no race on the word).
+TEST(Tones, TheTempoChangesWhileTheWorkerSteps) {
+  const TIntArray a = ArrayOf({0, 1});
+  TTones tones;
+  tones.SetOn(true);
+  std::atomic<bool> done{false};
+  std::thread tempo([&] {
+    for (int64_t k = 0; !done.load(std::memory_order_relaxed); ++k)
+      tones.SetStepTime(k % 2 == 0 ? 300000 : 1000000000);
+  });
+  std::vector<TToneStep> steps;
+  for (int k = 0; k < 2000; ++k) {
+    tones.Step(a, k % 2, -1);
+    if (k % 100 == 99) {
+      for (const TToneStep& step : Taken(tones))
+        steps.push_back(step);
+    }
+  }
+  done.store(true, std::memory_order_relaxed);
+  tempo.join();
+  ASSERT_EQ(steps.size(), 2000u);
+  for (const TToneStep& step : steps)
+    ASSERT_TRUE(step.LastsNs == 1000000 || step.LastsNs == 300000 || step.LastsNs == 1000000000)
+        << step.LastsNs;
 }
 
 TEST(Tones, OffHandsNothingOver) {
@@ -266,6 +316,42 @@ TEST(SoundStream, AStepSoundsWhereTheClockPutsIt) {
     // The tone swells from silence, so it is heard from a few samples on.
     EXPECT_GE(Onset(samples), c.Expected - taking);
     EXPECT_LE(Onset(samples), c.Expected + Rate / 1000);
+  }
+}
+
+// A step's tone lasts as long as the step's time when it was handed over, when that is longer than
+// a plain tone, and at most MaxToneMs: the stream turns the time into samples.
+TEST(SoundStream, AStepsToneLastsTheStepsTime) {
+  const TIntArray a = ArrayOf({0, 1});
+  constexpr int64_t PlainMs = TSynthesizer::AttackMs + TSynthesizer::DecayMs;
+  const struct {
+    const char* Name;
+    std::optional<int64_t> StepNs;  // none: as the hand-over begins
+    int64_t SoundsMs;
+  } cases[] = {
+      {"1 ms until the run sets a time", std::nullopt, PlainMs},
+      {"no time at all", 0, PlainMs},
+      {"30 ms", 30000000, PlainMs},
+      {"300 ms", 300000000, 300},
+      {"a second", 1000000000, 1000},
+      {"three seconds", 3000000000, TSynthesizer::MaxToneMs},
+      {"beyond any clock", INT64_MAX, TSynthesizer::MaxToneMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto tones = std::make_shared<TTones>();
+    tones->SetOn(true);
+    if (c.StepNs) tones->SetStepTime(*c.StepNs);
+    TSoundStream stream(tones, Rate);
+    tones->Step(a, 1, -1);
+    std::vector<int16_t> samples(2 * Rate);
+    stream.Render(samples, TTones::Now(), 0);
+    int64_t last = static_cast<int64_t>(samples.size()) - 1;
+    while (last >= 0 && samples[static_cast<size_t>(last)] == 0)
+      --last;
+    // From its first sample that sounds to its last, both within a millisecond of its ends.
+    EXPECT_NEAR(static_cast<double>(last - Onset(samples)), c.SoundsMs * Rate / 1000.0,
+                Rate / 1000);
   }
 }
 
