@@ -13,7 +13,7 @@ int32_t TBubblesort::Run(TSorting& run) {
     const int32_t last = run.R - 1;
     for (run.L = 0; run.L <= last; ++run.L) {
       if (!run.Update(2)) return 0;
-      if (a[run.L] > a[run.L + 1]) {
+      if (Greater_(run, a[run.L], a[run.L + 1])) {
         Swap_(a, run.L, run.L + 1);
         exchanged = true;
       }
@@ -34,7 +34,7 @@ int32_t TCocktailsort::Run(TSorting& run) {
     if (!run.Update(1)) return 0;
     for (run.L = lo; run.L <= hi; ++run.L) {
       if (!run.Update(2)) return 0;
-      if (a[run.L] > a[run.L + 1]) {
+      if (Greater_(run, a[run.L], a[run.L + 1])) {
         Swap_(a, run.L, run.L + 1);
         exchanged = true;
       }
@@ -48,7 +48,7 @@ int32_t TCocktailsort::Run(TSorting& run) {
     if (!run.Update(1)) return 0;
     for (run.R = hi; run.R >= lo; --run.R) {
       if (!run.Update(2)) return 0;
-      if (a[run.R] > a[run.R + 1]) {
+      if (Greater_(run, a[run.R], a[run.R + 1])) {
         Swap_(a, run.R, run.R + 1);
         exchanged = true;
       }

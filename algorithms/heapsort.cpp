@@ -7,8 +7,11 @@ uint8_t THeapsort::Absinken_MaxHeap_(TSorting& run, int32_t i, int32_t last) {
   run.R = last;
   if (!run.Update(2)) return 0;
   int32_t m = i;
-  if (2 * i <= last && a[2 * i] > a[i]) m = 2 * i;
-  if (2 * i + 1 <= last && a[2 * i + 1] > a[m]) m = 2 * i + 1;
+  {
+    TComparisons_ children(run);  // counted before the sink below steps
+    if (2 * i <= last && children.Greater(a[2 * i], a[i])) m = 2 * i;
+    if (2 * i + 1 <= last && children.Greater(a[2 * i + 1], a[m])) m = 2 * i + 1;
+  }
   if (m != i) {
     Swap_(a, i, m);
     if (!Absinken_MaxHeap_(run, m, last)) return 0;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/merge_quick_sorts.h"
 
-#include <algorithm>
-
 int32_t TMergesort::Run(TSorting& run) {
   const auto n = static_cast<int32_t>(run.A.size());
   B = TLargeArray<int32_t>(static_cast<size_t>(n));
@@ -31,11 +29,11 @@ uint8_t TMergesort::Merge_(TSorting& run, int32_t lo, int32_t mid, int32_t hi) {
   for (int32_t k = lo; k <= hi; ++k) {
     run.R = j;
     run.L = i;
-    if (leftDone || (!rightDone && a[i] > a[j])) {
-      B[k] = a[j];
+    if (leftDone || (!rightDone && Greater_(run, a[i], a[j]))) {
+      WriteAux_(run, B, k, a[j]);
       rightDone = ++j > hi;
     } else {
-      B[k] = a[i];
+      WriteAux_(run, B, k, a[i]);
       leftDone = ++i > mid;
     }
     if (!run.Update(2)) return 0;
@@ -75,15 +73,22 @@ uint8_t TQuicksort::Quicksort_Rek_(TSorting& run, int32_t lo, int32_t hi) {
 std::array<int32_t, 2> TQuicksort::Partition_(TSorting& run, int32_t lo, int32_t hi) {
   TIntArray& a = run.A;
   int32_t p = a[lo + (hi - lo) / 2];
-  if (a[lo] > p && a[hi] > p) p = std::min<int32_t>(a[lo], a[hi]);
-  if (a[lo] < p && a[hi] < p) p = std::max<int32_t>(a[lo], a[hi]);
+  // The median of the ends and the middle: the smaller end when both ends are above the middle,
+  // the larger when both are below it.
+  if (Greater_(run, a[lo], p) && Greater_(run, a[hi], p)) {
+    p = Less_(run, a[hi], a[lo]) ? a[hi] : a[lo];
+  }
+  if (Less_(run, a[lo], p) && Less_(run, a[hi], p)) {
+    p = Less_(run, a[lo], a[hi]) ? a[hi] : a[lo];
+  }
   // The scans need no bounds: they stop at the pivot value, which is in the range, and after an
   // exchange at the exchanged elements.
   while (run.L <= run.R) {
     if (!run.Update(2)) return {-1, -1};
-    while (a[run.L] < p)
+    TComparisons_ scans(run);
+    while (scans.Less(a[run.L], p))
       ++run.L;
-    while (a[run.R] > p)
+    while (scans.Greater(a[run.R], p))
       --run.R;
     if (run.L <= run.R) {
       Swap_(a, run.L, run.R);
@@ -116,7 +121,7 @@ int32_t TPartitsort::Partition_(TSorting& run, int32_t lo, int32_t hi, int32_t m
   for (int32_t upper = lo + h; upper <= hi; ++upper) {
     run.L = upper;
     if (!run.Update(2)) return 0;
-    if (a[upper - h] > a[upper]) Swap_(a, upper - h, upper);
+    if (Greater_(run, a[upper - h], a[upper])) Swap_(a, upper - h, upper);
   }
   switch (mode) {
     case 0:

@@ -9,7 +9,7 @@ int32_t TSelectionsort::Run(TSorting& run) {
     if (!run.Update(1)) return 0;
     for (run.R = run.L + 1; run.R < n; ++run.R) {
       if (!run.Update(2)) return 0;
-      if (a[run.R] < a[m]) m = run.R;
+      if (Less_(run, a[run.R], a[m])) m = run.R;
     }
     if (m != run.L) {
       run.R = m;
@@ -27,7 +27,7 @@ int32_t TInsertionsort::Run(TSorting& run) {
     const int32_t v = a[run.L];
     ++run.R;  // where the previous element came to rest
     if (!run.Update(1)) return 0;
-    for (run.R = run.L - 1; run.R >= 0 && a[run.R] > v; --run.R) {
+    for (run.R = run.L - 1; run.R >= 0 && Greater_(run, a[run.R], v); --run.R) {
       if (!run.Update(2)) {
         // Stopped after a shift: the held value goes into the hole, so that no value is lost.
         if (run.R < run.L - 1) a[run.R + 1] = v;
@@ -51,7 +51,7 @@ int32_t TShellsort::Run(TSorting& run) {
       int32_t j = i;
       run.L = 0;
       run.R = i;
-      while (j >= gap && a[j - gap] > v) {
+      while (j >= gap && Greater_(run, a[j - gap], v)) {
         if (j == i && !run.Update(1)) return 0;  // the element's first shift
         run.L = j - gap;
         if (!run.Update(2)) {

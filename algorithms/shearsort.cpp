@@ -16,7 +16,7 @@ uint8_t TShearsort::Oet(TSorting& run, int32_t from, int32_t to, int32_t stride,
   TIntArray& a = run.A;
   for (int32_t i = from; i <= to - stride; i += 2 * stride) {
     if (!run.Update(2)) return 0;
-    const bool greater = a[i] > a[i + stride];
+    const bool greater = Greater_(run, a[i], a[i + stride]);
     if (greater == (ascending != 0)) Swap_(a, i, i + stride);
   }
   return 1;

@@ -3,16 +3,17 @@
 
 #include "engine/random.h"
 
-int32_t TBozosort::InOrder_(const TIntArray& a) {
+int32_t TBozosort::InOrder_(TSorting& run) {
+  TIntArray& a = run.A;
   for (size_t i = 0; i + 1 < a.size(); ++i) {
-    if (a[i] > a[i + 1]) return 0;
+    if (Greater_(run, a[i], a[i + 1])) return 0;
   }
   return 1;
 }
 
 int32_t TBozosort::Run(TSorting& run) {
   const auto n = static_cast<int32_t>(run.A.size());
-  while (!InOrder_(run.A)) {
+  while (!InOrder_(run)) {
     run.L = RandomInt(0, n - 1);
     run.R = RandomInt(0, n - 1);
     if (!run.Update(1)) return 0;
@@ -34,7 +35,7 @@ uint8_t TStoogesort::Stoogesort_Rek_(TSorting& run, int32_t i, int32_t j) {
   run.L = i;
   run.R = j;
   if (!run.Update(1)) return 0;
-  if (a[j] < a[i]) Swap_(a, i, j);
+  if (Less_(run, a[j], a[i])) Swap_(a, i, j);
   if (j - i <= 1) return 1;
   const int32_t t = (j - i + 1) / 3;
   run.L = i;
@@ -61,7 +62,7 @@ int32_t TSlowsort::Run(TSorting& run) {
       if (!run.Update(2)) return 0;
       int32_t m = p;
       for (int32_t q = p + s; q <= n - 1; q += s) {
-        if (a[q] < a[m]) m = q;
+        if (Less_(run, a[q], a[m])) m = q;
       }
       Swap_(a, m, p);
     }

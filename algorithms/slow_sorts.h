@@ -8,8 +8,8 @@
 class TBozosort : public TSortingAlgorithm {
  public:
   int32_t Run(TSorting& run) override;
-  // 1 when no element is greater than its right neighbour.
-  static int32_t InOrder_(const TIntArray& a);
+  // 1 when no element of run.A is greater than its right neighbour; the checks are comparisons.
+  static int32_t InOrder_(TSorting& run);
 };
 
 // Sorts the first two thirds, the last two thirds, then the first two thirds again.

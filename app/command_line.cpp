@@ -81,6 +81,9 @@ void DescribeStartOptions(wxCmdLineParser& parser) {
                        text("den Tempo-Regler auf diese Stellung setzen und wirken lassen: "
                             "1 (1 s je Schritt) bis 10 (ungebremst); 7 ist 1 ms je "
                             "Schritt wie ohne die Option"));
+  parser.AddLongSwitch("counts", text("Vergleiche, Schreibzugriffe und Schritte \u00fcber der "
+                                      "Darstellung zeigen (F3 schaltet um) und am Ende jedes "
+                                      "Laufs als Zeile ausgeben"));
   parser.AddLongSwitch("fullscreen", text("im Vollbild \u00f6ffnen (F11 schaltet um)"));
   parser.AddLongSwitch("sound",
                        text("mit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an "
@@ -100,6 +103,7 @@ std::variant<TStartOptions, std::string> ReadStartOptions(const wxCmdLineParser&
       if (name == "details") options.Details = true;
       if (name == "start") options.Start = true;
       if (name == "paused") options.Paused = true;
+      if (name == "counts") options.Counts = true;
       if (name == "fullscreen") options.FullScreen = true;
       if (name == "sound") options.Sound = true;
       continue;
@@ -146,6 +150,7 @@ void ApplyStartOptions(TMainFrameBase& frame, const TStartOptions& options) {
   if (options.FullScreen) frame.SetFullScreen(true);
   if (options.Paused) frame.StartPaused(true);
   if (options.Tempo) frame.UseTempo(*options.Tempo);
+  if (options.Counts) frame.UseCounts();
   if (options.Sound || options.SoundFile) frame.UseSound(options.SoundFile);
   // Queued, so that the window is on the screen and its first events are handled first. The button
   // takes the focus as from a click, so that Space stops the run as after one.

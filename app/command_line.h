@@ -21,6 +21,7 @@ struct TStartOptions {
   bool Start = false;
   bool Paused = false;           // every run starts held at its first paced step
   std::optional<int32_t> Tempo;  // the live slider's position, 1 to 10
+  bool Counts = false;           // the counts over the plot, and a line at every run's end
   bool FullScreen = false;
   bool Sound = false;                    // through the sound device,
   std::optional<std::string> SoundFile;  // or into this WAV file, which can be written

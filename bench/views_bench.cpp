@@ -304,6 +304,7 @@ struct TFramesCase {
   int Order;  // in the window's order list
   int32_t N;
   EShown Shown;
+  bool Counts = false;  // the counts over the plot (F3)
 };
 const wxSize Screen4k(3840, 2160);
 
@@ -347,6 +348,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
       return;
     }
   }
+  if (c.Counts) Window->ToggleCounts();
   // A layer of the benchmark's own, which tells what the paints sent.
   auto drawing = std::make_unique<TCpuDrawing>(*Window->PaintPanelCanvas);
   const TCpuDrawing& layer = *drawing;
@@ -411,6 +413,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   state.counters["proc_cpu"] = process / 10.0 * 100.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
+  if (c.Counts) Window->ToggleCounts();
   if (c.Shown != EShown::Window) {
     Window->ShowFullScreen(false);
     while (Window->IsFullScreen())
@@ -443,6 +446,9 @@ void RegisterFrames() {
       c.Shown = shown;
       cases.push_back(c);
     }
+    // With the counts over the plot, next to the same runs without them.
+    cases.push_back({"Bozosort", Random, 1000, shown, true});
+    cases.push_back({"Bozosort", Random, Largest, shown, true});
   }
   // On a 4K screen: a plot that changes in a few columns, one that changes in runs of columns, and
   // one dark rectangle.
@@ -455,6 +461,7 @@ void RegisterFrames() {
     name += "/" + std::to_string(c.N);
     if (c.Shown == EShown::FullScreen) name += "/fullscreen";
     if (c.Shown == EShown::FullScreen4k) name += "/fullscreen4k";
+    if (c.Counts) name += "/counts";
     benchmark::RegisterBenchmark(name.c_str(), BM_Frames, c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

@@ -71,6 +71,23 @@ class TIntArray {
   // A number no other array of the process has: what the window follows.
   uint64_t Serial() const { return Serial_; }
 
+  // The elements stored through the array since it was made or since this count was last reset.
+  // Every store of an element goes through Write or Exchange, so that none goes uncounted. The
+  // count is the writer's own, a plain word that only the writing thread reads: the run hands it to
+  // the window with its other counts.
+  uint64_t Writes() const { return Writes_; }
+  void ResetWrites() { Writes_ = 0; }
+
+  // Exchanges the elements at i and j: two writes, counted at once.
+  [[gnu::always_inline]] void Exchange(size_t i, size_t j) {
+    const int32_t v = Words_[i].load();
+    Words_[i].store(Words_[j].load());
+    Words_[j].store(v);
+    Writes_ += 2;
+    Mark(i);
+    Mark(j);
+  }
+
  private:
   friend class TIntArrayReader;
 
@@ -78,6 +95,11 @@ class TIntArray {
 
   [[gnu::always_inline]] void Write(size_t i, int32_t value) {
     Words_[i].store(value);
+    ++Writes_;
+    Mark(i);
+  }
+  // Marks the stretch of the element at i as written, after the element's store.
+  [[gnu::always_inline]] void Mark(size_t i) {
     std::atomic_ref<uint64_t> marks = Marks(i >> WordShift);
     const uint64_t mark = uint64_t{1} << (i >> StretchShift & 63);
     marks.store(marks.load(std::memory_order_relaxed) | mark, std::memory_order_release);
@@ -86,6 +108,7 @@ class TIntArray {
   TLargeArray<TWord> Words_;
   TLargeArray<uint64_t> Marks_;
   uint64_t Serial_ = 0;
+  uint64_t Writes_ = 0;
 };
 
 // The window's face of the run's array: it reads the elements and claims the marks of the stretches

@@ -4,38 +4,41 @@
 #include <atomic>
 #include <cstdint>
 
-// The worker writes the array and the markers while the window copies them on its timer. Every
-// such word is read and written whole with relaxed atomic access: no ordering between the words is
-// needed, and on x86-64 these are plain moves. Only the worker writes, so the compound assignments
-// are a load and a store, not read-modify-write instructions.
-class TWord {
+// The worker writes the array, the markers and the counts while the window reads them on its
+// timer. Every such word is read and written whole with relaxed atomic access: no ordering between
+// the words is needed, and on x86-64 these are plain moves. Only the worker writes, so the compound
+// assignments are a load and a store, not read-modify-write instructions.
+template <class T>
+class TSharedWord {
  public:
-  TWord() = default;  // uninitialised, like an int32_t
-  TWord(int32_t value) { store(value); }
-  TWord(const TWord& other) { store(other.load()); }
-  TWord& operator=(const TWord& other) {
+  TSharedWord() = default;  // uninitialised, like a T
+  TSharedWord(T value) { store(value); }
+  TSharedWord(const TSharedWord& other) { store(other.load()); }
+  TSharedWord& operator=(const TSharedWord& other) {
     store(other.load());
     return *this;
   }
-  TWord& operator=(int32_t value) {
+  TSharedWord& operator=(T value) {
     store(value);
     return *this;
   }
-  operator int32_t() const { return load(); }
+  operator T() const { return load(); }
 
-  TWord& operator+=(int32_t delta) { return *this = load() + delta; }
-  TWord& operator-=(int32_t delta) { return *this = load() - delta; }
-  TWord& operator++() { return *this += 1; }
-  TWord& operator--() { return *this -= 1; }
+  TSharedWord& operator+=(T delta) { return *this = load() + delta; }
+  TSharedWord& operator-=(T delta) { return *this = load() - delta; }
+  TSharedWord& operator++() { return *this += 1; }
+  TSharedWord& operator--() { return *this -= 1; }
 
-  int32_t load() const { return std::atomic_ref<int32_t>(Value_).load(std::memory_order_relaxed); }
-  void store(int32_t value) {
-    std::atomic_ref<int32_t>(Value_).store(value, std::memory_order_relaxed);
-  }
+  T load() const { return std::atomic_ref<T>(Value_).load(std::memory_order_relaxed); }
+  void store(T value) { std::atomic_ref<T>(Value_).store(value, std::memory_order_relaxed); }
 
  private:
-  mutable int32_t Value_;
+  mutable T Value_;
+  static_assert(std::atomic_ref<T>::is_always_lock_free);
 };
 
+using TWord = TSharedWord<int32_t>;    // an element or a marker
+using TCount = TSharedWord<uint64_t>;  // a count of what the worker has done
+
 static_assert(sizeof(TWord) == sizeof(int32_t));
-static_assert(std::atomic_ref<int32_t>::is_always_lock_free);
+static_assert(sizeof(TCount) == sizeof(uint64_t));

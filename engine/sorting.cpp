@@ -51,6 +51,29 @@ void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
   Failure_ = failure;
 }
 
+TCounts TSorting::Tally() const {
+  return {Tally_.Comparisons, A.Writes(), Tally_.AuxWrites, Tally_.PassSteps, Tally_.DetailSteps};
+}
+
+TCounts TSorting::Published() const {
+  return {Published_.Comparisons, Published_.Writes, Published_.AuxWrites, Published_.PassSteps,
+          Published_.DetailSteps};
+}
+
+void TSorting::PublishCounts() {
+  Asked_.fetch_and(~CountsWanted, std::memory_order_relaxed);
+  Published_.Comparisons = Tally_.Comparisons;
+  Published_.Writes = A.Writes();
+  Published_.AuxWrites = Tally_.AuxWrites;
+  Published_.PassSteps = Tally_.PassSteps;
+  Published_.DetailSteps = Tally_.DetailSteps;
+}
+
+bool TSorting::Answer(uint32_t asked) {
+  if ((asked & CountsWanted) != 0) PublishCounts();
+  return (asked & DetailsShown) != 0;
+}
+
 void TSorting::WakeHolder() {
   Wake_.fetch_add(1, std::memory_order_release);
   WakeWordWaiters(Wake_);
@@ -75,6 +98,8 @@ void TSorting::StepOnce() {
 }
 
 void TSorting::HoldWhilePaused() {
+  PublishCounts();
+  RunTime_.Hold();
   Holding_.store(1, std::memory_order_release);
   for (;;) {
     // Read before the conditions, so that a change after them is a change of this word, which
@@ -90,6 +115,7 @@ void TSorting::HoldWhilePaused() {
     WaitOnWord(Wake_, seen);
   }
   Holding_.store(0, std::memory_order_release);
+  RunTime_.GoOn();
 }
 
 void TSorting::SetTempo(int32_t position) {

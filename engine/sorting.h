@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/counts.h"
 #include "engine/filling.h"
 #include "engine/int_array.h"
 #include "engine/orders.h"
 #include "engine/platform.h"
+#include "engine/run_time.h"
 #include "engine/tempo.h"
 #include "sound/tones.h"
 
@@ -23,9 +25,14 @@ class TThread;
 // polls it on its timer and stops it; the algorithm, on the run's worker thread, sorts A in place,
 // writes the markers L and R and calls Update at every step.
 //
-// Threads: A, L, R, the running flag and the details flag are the words the worker and the window
-// share, each read and written whole (relaxed). The worker clears the running flag with release
-// and IsRunning reads it with acquire, so a window that sees a stopped run copies the final array.
+// Threads: A, L, R, the running flag and the word of what is asked of the steps (details shown,
+// counts wanted) are the words the worker and the window share, each read and written whole
+// (relaxed). The worker clears the running flag with release and IsRunning reads it with acquire,
+// so a window that sees a stopped run copies the final array. The counts are the worker's own
+// words, which only it touches while it runs; it publishes them into words of their own when
+// another thread has asked for them, when it holds and when it ends, and Counts reads those whole
+// (relaxed). Start zeroes both before the worker exists; the worker publishes its final counts
+// before it releases the running flag.
 class TSorting : public std::enable_shared_from_this<TSorting> {
  public:
   static constexpr int FPS = 50;  // view refreshes per second; the window's timer is 1000 / FPS ms
@@ -51,20 +58,39 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   TSorting& operator=(const TSorting&) = delete;
   ~TSorting();
 
-  // Starts the worker, which runs the algorithm named at creation. Does nothing while running;
-  // after a run that its worker ended, waits for that worker first.
+  // Starts the worker, which runs the algorithm named at creation, with every count at zero. Does
+  // nothing while running; after a run that its worker ended, waits for that worker first.
   // Throws std::system_error when no thread can be created; the run is then stopped. (Start and
   // Stop live beside the worker's entry, in sorting_algorithm.cpp.)
   void Start();
-  // Ends the run. On the worker this only clears the running flag; on any other thread it also
-  // waits until the worker has returned, also when the worker has ended the run itself and is on
-  // its way out, so that no thread of the run outlives it (the program may exit next). Does nothing
-  // when the run is not running and its worker has been waited for.
+  // Ends the run. On the worker this publishes the final counts, ends the run's time and clears
+  // the running flag; on any other thread it clears the flag and waits until the worker has
+  // returned, also when the worker has ended the run itself and is on its way out, so that no
+  // thread of the run outlives it (the program may exit next). Does nothing when the run is not
+  // running and its worker has been waited for.
   void Stop();
   // Whether detail steps are paced; takes effect at the worker's next step.
-  void ShowDetails(int32_t show) { Details_.store(show, std::memory_order_relaxed); }
-  int32_t ShowsDetails() const { return Details_.load(std::memory_order_relaxed); }
+  void ShowDetails(int32_t show) {
+    if (show != 0) {
+      Asked_.fetch_or(DetailsShown, std::memory_order_relaxed);
+    } else {
+      Asked_.fetch_and(~DetailsShown, std::memory_order_relaxed);
+    }
+  }
+  int32_t ShowsDetails() const {
+    return (Asked_.load(std::memory_order_relaxed) & DetailsShown) != 0 ? 1 : 0;
+  }
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
+  // What the run has done since it started; a run that has ended keeps its final counts until it
+  // starts again, a run never started has all zero. On the worker (in the pacer) the counts are
+  // those of everything the algorithm did before this step, with the step itself among the steps.
+  // Any other thread reads those the worker published last: at its first step after that thread's
+  // (or another's) previous call, at its hold, or at its end; so a window that reads them at every
+  // tick sees them a tick late while the run goes, and a held or ended run's to the step. A step
+  // counts as taken whether or not it sees the run stopped, so that a stopped run's steps are every
+  // Update its algorithm called. The time is the time since Start up to now, or to the worker's
+  // end, without the time the worker was held at a paced step of a paused run.
+  TCounts Counts() const;
 
   // Pausing, from any thread but the worker: a paused run holds at its next paced step, before
   // that step's time, until it goes on, is let take one step, or is stopped. Set before Start, the
@@ -85,15 +111,24 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   void SetTempo(int32_t position);
   int32_t Tempo() const { return Tempo_.load(std::memory_order_relaxed); }
 
-  // One step of the algorithm, on the worker: a paced step of a paused run held first (while not
-  // paused, a load); a paced step's tones handed over, when the run has tones; the pacer (by
-  // default a 1 ms sleep when paced, or the tempo's time, and no call at all when not paced, so
-  // that an unpaced detail step costs a load and a compare), then whether the run is still
-  // running, read after the hold and the sleep so that a stop during either counts here. Always
-  // inlined into the algorithms' loops, which GCC would otherwise call it from in some
-  // (Mergesort's).
+  // One step of the algorithm, on the worker: counted; the counts published when another thread
+  // has asked for them (a bit of the word that says whether details are shown); a paced step of a
+  // paused run held (while not paused, a load); a paced step's tones handed over, when the run has
+  // tones; the pacer (by default a 1 ms sleep when paced, or the tempo's time, and no call at all
+  // when not paced, so that an unpaced detail step costs its count, a load and a compare), then
+  // whether the run is still running, read after the hold and the sleep so that a stop during
+  // either counts here. Always inlined into the algorithms' loops, which GCC would otherwise call
+  // it from in some (Mergesort's).
   [[gnu::always_inline]] uint8_t Update(uint8_t level) {
-    const bool paced = level == 1 || Details_.load(std::memory_order_relaxed) != 0;
+    if (level == 1) {
+      ++Tally_.PassSteps;
+    } else {
+      ++Tally_.DetailSteps;
+    }
+    bool paced = level == 1;
+    if (const uint32_t asked = Asked_.load(std::memory_order_relaxed); asked != 0) {
+      paced = Answer(asked) || paced;
+    }
     if (paced && Paused_.load(std::memory_order_relaxed) != 0) HoldWhilePaused();
     if (paced && Tones_ != nullptr) Tones_->Step(A, L, R);
     if (Pacer_) {
@@ -134,6 +169,28 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   TWord R{0};   // right marker
 
  private:
+  friend class TSortingAlgorithm;  // counts the algorithms' comparisons and buffer writes
+
+  // What the worker has counted (A counts its writes): plain words, which only the worker reads
+  // and writes while it runs, so that counting costs an add to memory.
+  struct TTally {
+    uint64_t Comparisons = 0;
+    uint64_t AuxWrites = 0;
+    uint64_t PassSteps = 0;
+    uint64_t DetailSteps = 0;
+  };
+  // The worker's counts, and the counts as it last published them.
+  TCounts Tally() const;
+  TCounts Published() const;
+  // The worker, at a step after another thread has asked for the counts, at a hold and at its
+  // end: its counts into the words that other threads read, the request taken back first, so that
+  // one made meanwhile is answered at the next step.
+  void PublishCounts();
+  // The worker, at a step when something is asked of it: the counts published when they are
+  // wanted; whether detail steps are paced. Out of line, so that the steps' loops keep the code of
+  // an unpaced detail step to the load and the compare.
+  [[gnu::noinline]] bool Answer(uint32_t asked);
+
   // The worker, at a paced step of a paused run: waits (asleep, never spinning) until the run goes
   // on, may take this one step, or is stopped. Out of line: an unpaused step costs a load.
   [[gnu::noinline]] void HoldWhilePaused();
@@ -145,7 +202,11 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
 
   std::string Algorithm_;
   [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
-  std::atomic<int32_t> Details_{0};
+  // What the window asks of the steps: detail steps paced, and the counts published at the next
+  // step (which Counts asks for, even though it is const).
+  static constexpr uint32_t DetailsShown = 1;
+  static constexpr uint32_t CountsWanted = 2;
+  mutable std::atomic<uint32_t> Asked_{0};
   std::atomic<int32_t> Running_{0};
   // The pause: the flag, the paced steps the window has let the run take while paused (StepOnce),
   // and a word that every change of the three (pause, step, stop) counts on, which the holding
@@ -156,6 +217,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   std::atomic<uint32_t> Wake_{0};
   std::atomic<int32_t> Holding_{0};
   std::atomic<uint32_t> StepsTaken_{0};
+  // The counts: the worker's, those it has published, and the run's time.
+  TTally Tally_;
+  struct {
+    TCount Comparisons{0};
+    TCount Writes{0};
+    TCount AuxWrites{0};
+    TCount PassSteps{0};
+    TCount DetailSteps{0};
+  } Published_;
+  TRunTime RunTime_;
   // The slider's position, which a change of also counts on the wake word; and the worker's
   // schedule: when the last paced step ends at the tempo, ahead of the clock by the time that
   // steps shorter than a sleep still owe.

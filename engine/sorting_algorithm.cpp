@@ -30,7 +30,7 @@ void RegisterAlgorithmForTesting(std::string_view name,
 }
 
 // The run's worker is started and ended here, beside its entry, so that the run itself knows no
-// algorithm.
+// algorithm; and here its counts are read, which the worker reads from words of its own.
 void TSorting::Start() {
   if (Running_.load(std::memory_order_relaxed) != 0) return;
   // A worker that ended the run by itself may still be on its way out: waited for before its
@@ -40,6 +40,10 @@ void TSorting::Start() {
     Thread_.reset();
   }
   Failure_.reset();
+  Tally_ = {};
+  A.ResetWrites();
+  PublishCounts();
+  RunTime_.Begin();
   auto argument =
       std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
   // Set before the worker exists, so that its first step sees a running run.
@@ -47,6 +51,7 @@ void TSorting::Start() {
   try {
     Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument.get());
   } catch (...) {
+    RunTime_.Hold();
     Running_.store(0, std::memory_order_release);
     throw;
   }
@@ -54,6 +59,12 @@ void TSorting::Start() {
 }
 
 void TSorting::Stop() {
+  // The worker publishes its final counts and ends the run's time, before the release that the
+  // window's IsRunning sees.
+  if (TSortingAlgorithm::IsWorkerOf(*this)) {
+    PublishCounts();
+    RunTime_.Hold();
+  }
   Running_.store(0, std::memory_order_release);
   WakeHolder();  // a paused run's worker goes on to see the stop
   // The worker never waits for itself, nor touches the handle that Start may still be storing; its
@@ -61,6 +72,19 @@ void TSorting::Stop() {
   if (TSortingAlgorithm::IsWorkerOf(*this) || Thread_ == nullptr) return;
   Thread_->WaitFor();
   Thread_.reset();
+}
+
+TCounts TSorting::Counts() const {
+  TCounts counts;
+  if (TSortingAlgorithm::IsWorkerOf(*this)) {
+    counts = Tally();
+  } else {
+    counts = Published();
+    if ((Asked_.load(std::memory_order_relaxed) & CountsWanted) == 0)
+      Asked_.fetch_or(CountsWanted, std::memory_order_relaxed);
+  }
+  counts.RunNs = RunTime_.Ns();
+  return counts;
 }
 
 int32_t TSortingAlgorithm::RunAlgorithm(const std::string& name, TSorting& run) {

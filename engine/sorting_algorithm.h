@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/large_array.h"
 #include "engine/sorting.h"
 
 // The base of all sorting algorithms, and the bridge from a run to them: the worker's entry, the
-// registry that finds the algorithm for a name, and the exchange every algorithm uses.
+// registry that finds the algorithm for a name, and what every algorithm compares and moves with,
+// which counts it as the run's.
 //
 // Step protocol: before each step the algorithm writes the markers L and R with the positions the
 // step concerns, then calls run.Update(1) (a pass step: a pass, sweep, partition, merge) or
@@ -36,13 +38,57 @@ class TSortingAlgorithm {
   // Sorts run.A in place into ascending order, or returns early when the run is stopped.
   virtual int32_t Run(TSorting& run) = 0;
 
-  // Exchanges values[i] and values[j]; touches neither the markers nor the steps. Always inlined,
-  // like the elements' reads and writes.
+  // Exchanges values[i] and values[j]: two writes, which the array counts; touches neither the
+  // markers nor the steps. Always inlined, like the elements' reads and writes.
   [[gnu::always_inline]] static int32_t Swap_(TIntArray& values, int32_t i, int32_t j) {
-    const int32_t v = values[i];
-    values[i] = values[j];
-    values[j] = v;
+    values.Exchange(static_cast<size_t>(i), static_cast<size_t>(j));
     return 0;
+  }
+
+  // x < y and x > y, for an element against an element or a value held from the array, counted
+  // as one of the run's comparisons. Comparisons of positions and bounds are not written with
+  // these: they are not the sort's.
+  [[gnu::always_inline]] static bool Less_(TSorting& run, int32_t x, int32_t y) {
+    ++run.Tally_.Comparisons;
+    return x < y;
+  }
+  [[gnu::always_inline]] static bool Greater_(TSorting& run, int32_t x, int32_t y) {
+    ++run.Tally_.Comparisons;
+    return x > y;
+  }
+
+  // Comparisons that a loop makes many of between two steps (a Quicksort's scans), or a step
+  // several of (a Heapsort's of a parent with its children), counted in a register and added to
+  // the run's count once, when this goes out of scope: made and ended between the same two steps,
+  // so that the counts at every step are exact. An add to memory at every comparison costs such a
+  // loop one more store and a load waiting for it.
+  class TComparisons_ {
+   public:
+    [[gnu::always_inline]] explicit TComparisons_(TSorting& run) : Run_(run) {}
+    [[gnu::always_inline]] ~TComparisons_() { Run_.Tally_.Comparisons += Made_; }
+    TComparisons_(const TComparisons_&) = delete;
+    TComparisons_& operator=(const TComparisons_&) = delete;
+
+    [[gnu::always_inline]] bool Less(int32_t x, int32_t y) {
+      ++Made_;
+      return x < y;
+    }
+    [[gnu::always_inline]] bool Greater(int32_t x, int32_t y) {
+      ++Made_;
+      return x > y;
+    }
+
+   private:
+    TSorting& Run_;
+    uint64_t Made_ = 0;
+  };
+
+  // Stores value at buffer[i], in an auxiliary array of the algorithm's own, counted as one of the
+  // run's writes there.
+  [[gnu::always_inline]] static void WriteAux_(TSorting& run, TLargeArray<int32_t>& buffer,
+                                               int32_t i, int32_t value) {
+    buffer[static_cast<size_t>(i)] = value;
+    ++run.Tally_.AuxWrites;
   }
 };
 

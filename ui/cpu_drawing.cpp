@@ -444,7 +444,15 @@ void TCpuDrawing::PresentParts() {
 
 void TCpuDrawing::Present() {
   SelectPixelUnits(W_, H_);
-  const bool changedOnly = FindChangedParts();
+  bool changedOnly = FindChangedParts();
+  if (changedOnly && Overlaid_) {
+    // Clears cost little: the whole picture again.
+    if (Picture_.Cleared()) {
+      changedOnly = false;
+    } else {
+      Parts_.push_back(*Overlaid_);
+    }
+  }
   ShownKept_ = false;  // the back buffer is being drawn
   if (W_ > 0 && H_ > 0) {
     if (Picture_.Cleared()) {
@@ -456,6 +464,14 @@ void TCpuDrawing::Present() {
       }
       PresentParts();
     }
+  }
+  PresentOverlay(H_);
+  Overlaid_.reset();
+  if (Overlay_ != nullptr) {
+    const TPart over{std::max(Overlay_->X, 0), std::max(Overlay_->Y, 0),
+                     std::min(Overlay_->X + Overlay_->W, W_),
+                     std::min(Overlay_->Y + Overlay_->H, H_), 0};
+    if (over.Left < over.Right && over.Top < over.Bottom) Overlaid_ = over;
   }
   Canvas_.SwapBuffers();
   std::swap(Shown_, Picture_);

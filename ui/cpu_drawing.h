@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ui/drawing.h"
@@ -121,7 +122,10 @@ class TCpuDrawing final : public TDrawing {
   TPicture Shown_;          // the one presented last
   bool ShownKept_ = false;  // the back buffer may hold Shown_, in ShownContext_
   uint64_t ShownContext_ = 0;
-  std::vector<TPart> Parts_;             // to present
+  std::vector<TPart> Parts_;  // to present
+  // Where the last frame blended an overlay over the picture: the back buffer holds it there on
+  // top of Shown_, so the next paint draws the picture there again before it blends anew.
+  std::optional<TPart> Overlaid_;
   std::vector<uint8_t> ChangedColumns_;  // per column of the canvas, whether its squares changed
   // The strip: StripW_ x StripH_ pixels, rows bottom-up, and the parts placed in it, each at a
   // column of the strip.

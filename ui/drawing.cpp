@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#define GL_GLEXT_PROTOTYPES  // glWindowPos2i, of OpenGL 1.4
 #include "ui/drawing.h"
 
 #include <wx/glcanvas.h>
@@ -21,6 +22,17 @@ void TDrawing::FillCentredSquares(const TPlotRaster& raster) {
   }
 }
 
+void TDrawing::PresentOverlay(int h) const {
+  if (Overlay_ == nullptr || Overlay_->W <= 0 || Overlay_->H <= 0) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // A window position is never clipped, as a raster position on the canvas's edge may be.
+  glWindowPos2i(Overlay_->X, h - Overlay_->Y - Overlay_->H);
+  glDrawPixels(Overlay_->W, Overlay_->H, GL_BGRA, GL_UNSIGNED_BYTE, Overlay_->Pixels.data());
+  glDisable(GL_BLEND);
+}
+
 void SelectPixelUnits(int w, int h) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
@@ -36,6 +48,7 @@ void SelectPixelUnits(int w, int h) {
 
 void TGlDrawing::SelectCanvas(int w, int h) {
   SelectPixelUnits(w, h);
+  H_ = h;
 }
 
 void TGlDrawing::SetClearColour(int r, int g, int b) {
@@ -69,5 +82,6 @@ void TGlDrawing::FillPolygon(std::span<const TPoint> points) {
 }
 
 void TGlDrawing::Present() {
+  PresentOverlay(H_);
   Canvas_.SwapBuffers();
 }

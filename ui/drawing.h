@@ -3,9 +3,20 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class TPlotRaster;
 class wxGLCanvas;
+
+// A picture laid over a view's drawing, blended: straight-alpha pixels as the bytes B, G, R, A in
+// memory, rows bottom-up as OpenGL counts them, its top-left corner X, Y pixels from the canvas's.
+struct TOverlay {
+  int X = 0;
+  int Y = 0;
+  int W = 0;
+  int H = 0;
+  std::vector<uint32_t> Pixels;
+};
 
 // The drawing operations of the two views. Coordinates are in pixels, (0, 0) is the top-left
 // corner of the canvas, x grows to the right and y downward; the origin is added to every drawn
@@ -32,6 +43,9 @@ class TDrawing {
   // A 3 x 3 rectangle around every centre pixel of the raster, whatever the origin: by default one
   // FillRectangle each; a layer may do it faster with the same pixels.
   virtual void FillCentredSquares(const TPlotRaster& raster);
+  // The picture blended over what is drawn when it is presented; null for none. The layer only
+  // points to it: it must outlive the next Present.
+  void SetOverlay(const TOverlay* overlay) { Overlay_ = overlay; }
   virtual void Present() = 0;
 
   // Says which OpenGL context is current from now on: a number that no other context of the
@@ -44,8 +58,12 @@ class TDrawing {
     return static_cast<float>(value < 0 ? 0 : value > 255 ? 255 : value) / 255.0f;
   }
 
+  // Blends the overlay, if any, over the current context's canvas of height h.
+  void PresentOverlay(int h) const;
+
   float Ox_ = 0;
   float Oy_ = 0;
+  const TOverlay* Overlay_ = nullptr;
 };
 
 // Sets up the current OpenGL context for drawing in pixels on a w x h canvas: (0, 0) top-left, y
@@ -74,4 +92,5 @@ class TGlDrawing : public TPolygonDrawing {
 
  private:
   wxGLCanvas& Canvas_;
+  int H_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/int_array.h"
+#include "ui/counts_overlay.h"
 #include "ui/main_frame_base.h"
 #include "ui/repaint_timer.h"
 #include "ui/snapshot.h"
@@ -36,8 +37,9 @@ class TMainFrame : public TMainFrameBase {
   virtual bool RefreshArray(TIntArrayReader a, int32_t l, int32_t r);
   virtual int OnTick(wxTimerEvent& event);
 
-  // What the views draw.
+  // What the views draw: the snapshot, and over the plot the counts when they are shown (F3).
   const TSnapshot& Snapshot() const { return Snapshot_; }
+  const TOverlay* Overlay() const { return Overlay_.Picture(); }
   // The plot view's canvas has a new size: the snapshot's plot is made for it (without the memory
   // for it, the view draws its background alone until a tick makes one).
   void FitPlot(wxSize size);
@@ -56,6 +58,7 @@ class TMainFrame : public TMainFrameBase {
 
   std::shared_ptr<TSorting> Sorting_;            // the current run; null while idle
   TSnapshot Snapshot_;                           // what the views draw
+  TCountsOverlay Overlay_;                       // the counts over the plot
   std::unique_ptr<TRepaintTimer> RepaintTimer_;  // owned by the window, not a child of it
 
  private:

@@ -253,6 +253,11 @@ void TMainFrameBase::OnCharHook_(wxKeyEvent& event) {
     StepOnce();
     return;
   }
+  // F3 the counts over the plot (GTK binds F3 in none of the window's controls).
+  if (event.GetKeyCode() == WXK_F3 && event.GetModifiers() == wxMOD_NONE) {
+    ToggleCounts();
+    return;
+  }
   event.Skip();
 }
 
@@ -278,6 +283,14 @@ void TMainFrameBase::StartPaused(bool /*paused*/) {
 
 void TMainFrameBase::UseTempo(int32_t /*position*/) {
   wxLogDebug("Please override TMainFrame.UseTempo");
+}
+
+void TMainFrameBase::ToggleCounts() {
+  wxLogDebug("Please override TMainFrame.ToggleCounts");
+}
+
+void TMainFrameBase::UseCounts() {
+  wxLogDebug("Please override TMainFrame.UseCounts");
 }
 
 void TMainFrameBase::SetFullScreen(bool full) {

@@ -52,6 +52,10 @@ class TMainFrameBase : public wxFrame {
   // Makes the tempo slider live at position (--tempo): from then on its position sets the time of
   // a paced step (NTempo), of the run under way at once. Without it the slider changes nothing.
   virtual void UseTempo(int32_t position);
+  // Shows the counts of the run over the plot, or hides them (F3); with --counts they show from
+  // the start and every run's end writes them in a line to standard output.
+  virtual void ToggleCounts();
+  virtual void UseCounts();
 
   wxPanel* FramePanel = nullptr;
   wxPanel* SettingsPanel = nullptr;

@@ -19,9 +19,11 @@
 
 #include "engine/sorting.h"
 #include "sound/sound.h"
+#include "ui/counts_text.h"
 #include "ui/element_count.h"
 #include "ui/fill_dialog.h"
 #include "ui/message_pump.h"
+#include "ui/panel_canvas.h"
 
 TMainFrameController::TMainFrameController() : Sound_(std::make_unique<TSound>()) {}
 TMainFrameController::~TMainFrameController() = default;
@@ -69,6 +71,10 @@ int TMainFrameController::StartSorting() {
   }
   Sorting_->ShowDetails(DetailsCheckBox->IsChecked() ? 1 : 0);
   Sorting_->SetTones(Sound_->Tones());
+  Counted_ =
+      TRunDescription{AlgorithmChoice->GetStringSelection().utf8_string(), static_cast<uint64_t>(n),
+                      OrderChoice->GetStringSelection().utf8_string(), TSorting::SeedOfEveryRun()};
+  Snapshot_.SetCounts({});
   if (TempoLive_) Sorting_->SetTempo(TempoSlider->GetValue());
   if (StartPaused_) {
     Sorting_->SetPaused(true);
@@ -168,6 +174,10 @@ void TMainFrameController::OnTempoSlider(wxCommandEvent& event) {
   const wxString time = wxString::FromUTF8(NTempo::StepTimeText(position));
   TempoSlider->SetToolTip(position == NTempo::Fastest ? "Tempo: " + time
                                                       : "Tempo: " + time + " je Schritt");
+  if (Overlay_.IsOn() && Counted_) {
+    ShowCounts();
+    PaintPanelCanvas->Refresh(false);
+  }
 }
 
 void TMainFrameController::StartPaused(bool paused) {
@@ -176,6 +186,29 @@ void TMainFrameController::StartPaused(bool paused) {
 
 void TMainFrameController::ShowPaused(bool paused) {
   SetTitle(paused ? L"Tauschwerk (angehalten)" : L"Tauschwerk");
+  if (Overlay_.IsOn()) {
+    ShowCounts();
+    PaintPanelCanvas->Refresh(false);
+  }
+}
+
+void TMainFrameController::ToggleCounts() {
+  Overlay_.SetOn(!Overlay_.IsOn());
+  ShowCounts();
+  PaintPanelCanvas->Refresh(false);
+}
+
+void TMainFrameController::UseCounts() {
+  Overlay_.SetOn(true);
+  PrintCounts_ = true;
+}
+
+void TMainFrameController::ShowCounts() {
+  if (!Overlay_.IsOn() || !Counted_) return;
+  const bool paused = Sorting_ != nullptr && Sorting_->IsPaused();
+  const char* tempo = TempoLive_ ? NTempo::StepTimeText(TempoSlider->GetValue()) : nullptr;
+  Overlay_.Show(OverlayLines(*Counted_, Snapshot_.Counts(), tempo, paused),
+                PaintPanelCanvas->GetContentScaleFactor());
 }
 
 void TMainFrameController::UseSound(const std::optional<std::string>& file) {
@@ -194,12 +227,21 @@ int TMainFrameController::StopSorting() {
   size_t n = 0;
   if (Sorting_ != nullptr) {
     RepaintTimer_->Stop();
+    const bool endedItself = Sorting_->IsRunning() == 0;
     Sorting_->Stop();  // waits for the worker, or returns at once when it has stopped itself
     n = Sorting_->A.size();
     if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) missing = n;
     failure = Sorting_->Failure();
-    if (Sorting_->IsPaused()) ShowPaused(false);  // the next run starts as the options say
+    Snapshot_.SetCounts(Sorting_->Counts());
+    if (PrintCounts_ && Counted_) {
+      const std::string line = CountsLine(*Counted_, Snapshot_.Counts(), endedItself && !failure);
+      std::fputs((line + "\n").c_str(), stdout);
+      std::fflush(stdout);
+    }
+    const bool paused = Sorting_->IsPaused();
     Sorting_ = nullptr;
+    if (paused) ShowPaused(false);  // the next run starts as the options say
+    ShowCounts();
     ToggleButtonLabel_();
   }
   SettingsPanel->Enable(true);
@@ -251,6 +293,9 @@ void TMainFrameController::ShowError(const wxString& message) {
 int TMainFrameController::OnTick(wxTimerEvent& event) {
   if (Sorting_ != nullptr) {
     if (Sorting_->IsRunning()) {
+      // The counts before the array: the array then shows at least what they count.
+      Snapshot_.SetCounts(Sorting_->Counts());
+      ShowCounts();
       if (!RefreshArray(Sorting_->A, Sorting_->L, Sorting_->R)) {
         // No memory for the snapshot: the run ends. Its final copy may find the memory, else
         // StopSorting says that there was none.

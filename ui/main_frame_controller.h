@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "ui/counts_text.h"
 #include "ui/main_frame.h"
 
 class TFillDialog;
@@ -43,6 +45,8 @@ class TMainFrameController : public TMainFrame {
   // The live slider's position reaches the run under way and every run started after; its tool
   // tip tells the step's time.
   void UseTempo(int32_t position) override;
+  void ToggleCounts() override;
+  void UseCounts() override;
   const TSound& Sound() const { return *Sound_; }
 
   TMainFrameController();
@@ -70,8 +74,12 @@ class TMainFrameController : public TMainFrame {
   // Holds the run, if any, and silences its tones (F5, F10 on a run that goes).
   void Pause();
   void OnTempoSlider(wxCommandEvent& event);
+  // The overlay's lines from the snapshot's counts, when it is on and a run has been shown.
+  void ShowCounts();
 
   bool StartPaused_ = false;  // every run starts held (--paused)
   bool TempoLive_ = false;    // the slider sets the tempo (--tempo)
-  bool Closing_ = false;      // the window was closed or destroyed: no run is to start any more
+  bool PrintCounts_ = false;  // every run's end writes its counts to standard output (--counts)
+  std::optional<TRunDescription> Counted_;  // the run whose counts the snapshot holds
+  bool Closing_ = false;  // the window was closed or destroyed: no run is to start any more
 };

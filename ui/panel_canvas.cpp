@@ -128,6 +128,7 @@ int TPaintPanelCanvas::OnPaint(wxPaintEvent& /*event*/) {
   const wxSize size = PixelSize();
   Drawing_->UseContext(ContextNumber());
   const TPlotRaster* plot = ParentFrame_->Snapshot().PlotFor(size.x, size.y);
+  Drawing_->SetOverlay(ParentFrame_->Overlay());
   try {
     if (plot != nullptr) {
       DrawPlot(*Drawing_, *plot);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/counts.h"
 #include "engine/int_array.h"
 #include "engine/large_array.h"
 #include "ui/plot_raster.h"
@@ -35,6 +36,10 @@ class TSnapshot {
   enum class ERefreshed { Whole, Written };
   ERefreshed Refreshed() const { return Refreshed_; }
 
+  // The run's counts, taken at the tick with the array: a stopped run's final ones stay.
+  void SetCounts(const TCounts& counts) { Counts_ = counts; }
+  const TCounts& Counts() const { return Counts_; }
+
   std::span<const int32_t> A() const { return {A_.data(), A_.size()}; }
   int32_t L() const { return L_; }
   int32_t R() const { return R_; }
@@ -62,4 +67,5 @@ class TSnapshot {
   uint64_t Follows_ = 0;         // the array whose writes the copy follows (its serial); 0: none
   std::vector<size_t> Written_;  // the first elements of the stretches a tick copies
   ERefreshed Refreshed_ = ERefreshed::Whole;
+  TCounts Counts_;
 };

@@ -118,19 +118,9 @@ TEST_P(EveryRegisteredAlgorithm, StopsAtEveryStep) {
   }
 }
 
-std::string NameOf(const testing::TestParamInfo<std::string>& info) {
-  return info.param;
-}
-
 INSTANTIATE_TEST_SUITE_P(Registered, EveryAlgorithm, testing::ValuesIn(SortingAlgorithms()),
                          NameOf);
 
-std::vector<std::string> RegisteredNames() {
-  std::vector<std::string> names;
-  for (const TAlgorithmEntry& entry : Algorithms)
-    names.emplace_back(entry.Name);
-  return names;
-}
 INSTANTIATE_TEST_SUITE_P(Registered, EveryRegisteredAlgorithm, testing::ValuesIn(RegisteredNames()),
                          NameOf);
 

@@ -50,7 +50,7 @@ TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
   const std::string usage =
       "Usage: tauschwerk [-h] [--verbose] [--version] [--algorithm <str>] [--count <str>] "
       "[--order <str>] [--details] [--seed <str>] [--start] [--paused] [--tempo <str>] "
-      "[--fullscreen] [--sound] [--sound-file <str>]\n"
+      "[--counts] [--fullscreen] [--sound] [--sound-file <str>]\n"
       "  -h, --help        \tshow this help message\n"
       "  --verbose         \tgenerate verbose log messages\n"
       "  --version         \tNamen und Version des Programms ausgeben\n"
@@ -68,6 +68,8 @@ TEST(CommandLine, WhatNeedsNoWindowIsAnsweredBeforeTheDisplay) {
       "geht einen Schritt)\n"
       "  --tempo=<str>     \tden Tempo-Regler auf diese Stellung setzen und wirken lassen: 1 (1 s "
       "je Schritt) bis 10 (ungebremst); 7 ist 1 ms je Schritt wie ohne die Option\n"
+      "  --counts          \tVergleiche, Schreibzugriffe und Schritte \u00fcber der Darstellung "
+      "zeigen (F3 schaltet um) und am Ende jedes Laufs als Zeile ausgeben\n"
       "  --fullscreen      \tim Vollbild \u00f6ffnen (F11 schaltet um)\n"
       "  --sound           \tmit Ton: jeder Schritt ein kurzer Ton, so hoch wie der Wert an der "
       "Markierung (F4 schaltet den Ton um)\n"
@@ -142,6 +144,7 @@ struct TAccepted {
   bool Start = false;
   bool Paused = false;
   std::optional<int32_t> Tempo = {};
+  bool Counts = false;
   bool FullScreen = false;
   bool Sound = false;
   std::optional<std::string> SoundFile = {};
@@ -181,6 +184,7 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
       {.Args = {"--paused", "--start"}, .Start = true, .Paused = true},
       {.Args = {"--tempo", "1"}, .Tempo = 1},
       {.Args = {"--tempo=10", "--tempo", "7"}, .Tempo = 7},
+      {.Args = {"--counts", "--start"}, .Start = true, .Counts = true},
       // A file that can be written; it is not made before the window opens.
       {.Args = {"--sound-file", Writable()}, .SoundFile = Writable()},
       {.Args = {"--sound-file", Writable("b"), "--sound", "--sound-file=" + Writable()},
@@ -200,6 +204,7 @@ TEST(CommandLine, TheOptionsPrepareTheWindow) {
     EXPECT_EQ(options.Start, line.Start) << text;
     EXPECT_EQ(options.Paused, line.Paused) << text;
     EXPECT_EQ(options.Tempo, line.Tempo) << text;
+    EXPECT_EQ(options.Counts, line.Counts) << text;
     EXPECT_EQ(options.FullScreen, line.FullScreen) << text;
     EXPECT_EQ(options.Sound, line.Sound) << text;
     EXPECT_EQ(options.SoundFile, line.SoundFile) << text;

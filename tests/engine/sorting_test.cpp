@@ -13,6 +13,7 @@
 
 #include "address_space.h"
 #include "engine/filling.h"
+#include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
 #include "run_harness.h"
@@ -317,6 +318,67 @@ TEST_F(RunLifecycle, TheDefaultPacerStillReportsTheStop) {
   EXPECT_EQ(ProbeReturns.load(), 1);
 }
 
+// A run's time leaves out the time it was held: started held, its time stands while it is held;
+// let go, it counts the steps' time, and in all less than the time from Start to the end less the
+// time the test saw it held.
+TEST_F(RunLifecycle, ARunsTimeLeavesOutTheTimeItWasHeld) {
+  constexpr int Steps = 20;
+  constexpr int64_t StepNs = 1000000;
+  ProbeLimit = Steps;
+  auto run = TSorting::Create("Probe", 3, EOrders::Sorted, nullptr);
+  run->SetPacer([](uint8_t, bool) {
+    const int64_t end = NanosecondsSinceBoot() + StepNs;
+    while (NanosecondsSinceBoot() < end)
+      std::this_thread::yield();
+  });
+  run->SetPaused(true);
+  const int64_t started = NanosecondsSinceBoot();
+  run->Start();
+  ASSERT_TRUE(WaitUntil([&] { return run->IsHolding(); }));
+  const int64_t heldFrom = NanosecondsSinceBoot();
+  const int64_t standing = run->Counts().RunNs;
+  ASSERT_TRUE(WaitUntil([&] { return NanosecondsSinceBoot() - heldFrom > 50 * StepNs; }));
+  EXPECT_EQ(run->Counts().RunNs, standing);
+  const int64_t heldTo = NanosecondsSinceBoot();
+  run->SetPaused(false);
+  ASSERT_TRUE(WaitUntil([&] { return run->IsRunning() == 0; }));
+  const int64_t ended = NanosecondsSinceBoot();
+  const TCounts counts = run->Counts();
+  EXPECT_GE(counts.RunNs, Steps * StepNs);
+  EXPECT_LT(counts.RunNs, ended - started - (heldTo - heldFrom));
+  run->Stop();
+  EXPECT_EQ(run->Counts(), counts);  // an ended run's time stands
+}
+
+// The counts start at zero with every start, never go back while another thread reads them as
+// the run goes, and keep their final values after the run.
+TEST(Counts, StartAtZeroGrowWhileReadAndStayAfterTheRun) {
+  SeedRandom(5);
+  auto run = MakeRun("Quicksort", Values(MakeElements(100000, EOrders::Random)));
+  run->SetPacer([](uint8_t, bool) {});
+  EXPECT_EQ(run->Counts(), TCounts{});
+  TCounts last;
+  bool neverBack = true;
+  RunUntilStopped(*run, [&] {
+    const TCounts now = run->Counts();
+    neverBack &= now.Comparisons >= last.Comparisons && now.Writes >= last.Writes &&
+                 now.PassSteps >= last.PassSteps && now.DetailSteps >= last.DetailSteps &&
+                 now.RunNs >= last.RunNs;
+    last = now;
+    return false;
+  });
+  EXPECT_TRUE(neverBack);
+  const TCounts final = run->Counts();
+  EXPECT_GT(final.Comparisons, 100000u);
+  EXPECT_GT(final.RunNs, 0);
+  run->Stop();
+  EXPECT_EQ(run->Counts(), final);
+  // Started again on the array it sorted: the counts of that array alone.
+  const std::vector<int32_t> sorted = Values(run->A);
+  RunUntilStopped(*run);
+  EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(RecordRun("Quicksort", sorted).Counts));
+}
+
 // Ends its run at once; its thread then takes a while to end, as a worker on its way out does: a
 // destructor runs as the thread ends. Each run has a number of its own, so that a test reads its
 // own run's end and not one left by an earlier run (a repeated test, or a worker never waited for).
@@ -371,7 +433,8 @@ TEST(RunEnd, StartingAgainWaitsForTheWorkerThatEndedTheRun) {
 }
 
 // Every algorithm, paused from its start and let on one paced step at a time to its end, takes the
-// steps of a run never paused, with "Details" ticked (every step paced) and not.
+// steps of a run never paused, with "Details" ticked (every step paced) and not; held, it shows
+// another thread its counts to the step it holds at.
 TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
   const std::vector<int32_t> values = {4, 0, 5, 2, 1, 3};
   for (const TAlgorithmEntry& entry : Algorithms) {
@@ -395,6 +458,9 @@ TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
       for (;;) {
         ASSERT_TRUE(WaitUntil([&] { return run->IsHolding() || run->IsRunning() == 0; }));
         if (run->IsRunning() == 0) break;
+        // Held before the pacer of its next step, which has counted itself.
+        ASSERT_LT(steps.size(), plain.CountsAtSteps.size());
+        EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(plain.CountsAtSteps[steps.size()]));
         run->StepOnce();
         ++lets;
         ASSERT_TRUE(WaitUntil([&] {
@@ -407,8 +473,44 @@ TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
       EXPECT_EQ(lets, std::count_if(plain.Steps.begin(), plain.Steps.end(),
                                     [&](const TStep& step) { return details || step.Level == 1; }));
       EXPECT_EQ(Values(run->A), plain.Final);
+      EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(plain.Counts));
     }
   }
+}
+
+// Another thread sees the counts the worker published at its first step after that thread asked
+// for them, by its call before: exact at that step, also where no step is paced (a Heapsort's
+// build), and until then those published before.
+TEST(Counts, AnotherThreadSeesThoseOfTheStepAfterItAsked) {
+  constexpr size_t Asked = 100;  // the step at which the worker waits while the test asks
+  SeedRandom(9);
+  auto run = MakeRun("Heapsort", Values(MakeElements(1000, EOrders::Random)));
+  std::vector<TCounts> atSteps;  // read by the test while the worker waits
+  std::counting_semaphore<2> reached{0};
+  std::counting_semaphore<2> goOn{0};
+  TSorting* r = run.get();
+  run->SetPacer([&, r](uint8_t, bool) {
+    atSteps.push_back(r->Counts());
+    if (atSteps.size() == Asked || atSteps.size() == Asked + 1) {
+      reached.release();
+      goOn.acquire();
+    }
+  });
+  const auto reaches = [&] {
+    if (reached.try_acquire_for(std::chrono::minutes(1))) return true;
+    goOn.release(2);
+    run->Stop();
+    return false;
+  };
+  run->Start();
+  ASSERT_TRUE(reaches());
+  EXPECT_EQ(WithoutTime(run->Counts()), TCounts{});  // those of Start: nobody asked before
+  goOn.release();
+  ASSERT_TRUE(reaches());
+  EXPECT_EQ(atSteps.back().PassSteps, 0u);  // still in the build
+  EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(atSteps.back()));
+  goOn.release();
+  run->Stop();
 }
 
 }  // namespace

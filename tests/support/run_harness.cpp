@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/random.h"
+#include "engine/sorting_algorithm.h"
 
 std::ostream& operator<<(std::ostream& out, const TStep& step) {
   return out << (step.Level == 1   ? "pass"
@@ -18,6 +19,17 @@ std::ostream& operator<<(std::ostream& out, const TStep& step) {
 
 std::vector<int32_t> Values(const TIntArray& a) {
   return {a.begin(), a.end()};
+}
+
+std::ostream& operator<<(std::ostream& out, const TCounts& counts) {
+  return out << "{comparisons " << counts.Comparisons << ", writes " << counts.Writes
+             << ", aux writes " << counts.AuxWrites << ", pass steps " << counts.PassSteps
+             << ", detail steps " << counts.DetailSteps << ", " << counts.RunNs << " ns}";
+}
+
+TCounts WithoutTime(TCounts counts) {
+  counts.RunNs = 0;
+  return counts;
 }
 
 std::shared_ptr<TSorting> MakeRun(const std::string& name, const std::vector<int32_t>& values) {
@@ -56,6 +68,7 @@ TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& valu
   // the worker to end, after which everything the worker wrote can be read.
   run->SetPacer([&result, &stopWanted, r, stopAt](uint8_t level, bool) {
     result.Steps.push_back({level, r->L, r->R});
+    result.CountsAtSteps.push_back(r->Counts());
     if (result.Steps.size() == stopAt) {
       result.AtStop = Values(r->A);
       stopWanted.store(true, std::memory_order_release);
@@ -66,9 +79,21 @@ TRecordedRun RecordRun(const std::string& name, const std::vector<int32_t>& valu
   RunUntilStopped(*run, [&stopWanted] { return stopWanted.load(std::memory_order_acquire); });
   run->Stop();
   result.Final = Values(run->A);
+  result.Counts = run->Counts();
   result.L = run->L;
   result.R = run->R;
   return result;
+}
+
+std::vector<std::string> RegisteredNames() {
+  std::vector<std::string> names;
+  for (const TAlgorithmEntry& entry : Algorithms)
+    names.emplace_back(entry.Name);
+  return names;
+}
+
+std::string NameOf(const testing::TestParamInfo<std::string>& info) {
+  return info.param;
 }
 
 std::vector<int32_t> SortOnWorker(const std::string& name, const std::vector<int32_t>& values) {
