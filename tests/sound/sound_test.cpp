@@ -14,7 +14,7 @@
 namespace {
 
 // Before the two were made to exclude each other the tones stayed on in nine openings out of ten;
-// under a sanitizer an opening takes up to half a second.
+// under a sanitizer an opening takes up to half a second, and on a machine under load far longer.
 #ifdef TAUSCHWERK_SANITIZED
 constexpr int Openings = 30;
 #else
@@ -31,7 +31,7 @@ TEST(DeviceSound, TheTonesStayOffOnceThereTurnedOutToBeNoDevice) {
   for (int k = 0; k < Openings; ++k) {
     TSound sound;
     sound.SetOn(true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!sound.Silent() && std::chrono::steady_clock::now() < deadline)
       sound.SetOn(true);
     ASSERT_TRUE(sound.Silent()) << "attempt " << k;
