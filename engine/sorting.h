@@ -83,13 +83,14 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   int32_t IsRunning() const { return Running_.load(std::memory_order_acquire); }
   // What the run has done since it started; a run that has ended keeps its final counts until it
   // starts again, a run never started has all zero. On the worker (in the pacer) the counts are
-  // those of everything the algorithm did before this step, with the step itself among the steps.
-  // Any other thread reads those the worker published last: at its first step after that thread's
-  // (or another's) previous call, at its hold, or at its end; so a window that reads them at every
-  // tick sees them a tick late while the run goes, and a held or ended run's to the step. A step
-  // counts as taken whether or not it sees the run stopped, so that a stopped run's steps are every
-  // Update its algorithm called. The time is the time since Start up to now, or to the worker's
-  // end, without the time the worker was held at a paced step of a paused run.
+  // those of everything the algorithm did before this step, the steps before it among them: a step
+  // counts once taken, when its Update returns, whether or not it saw the run stopped, so that a
+  // stopped run's steps are every Update its algorithm called. Any other thread reads those the
+  // worker published last: at its first step after that thread's (or another's) previous call, at
+  // its hold, or at its end; so a window that reads them at every tick sees them a tick late while
+  // the run goes, a held run's to the step it holds at, and an ended run's final ones. The time is
+  // the time since Start up to now, or to the worker's end, without the time the worker was held
+  // at a paced step of a paused run.
   TCounts Counts() const;
 
   // Pausing, from any thread but the worker: a paused run holds at its next paced step, before
@@ -111,20 +112,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   void SetTempo(int32_t position);
   int32_t Tempo() const { return Tempo_.load(std::memory_order_relaxed); }
 
-  // One step of the algorithm, on the worker: counted; the counts published when another thread
-  // has asked for them (a bit of the word that says whether details are shown); a paced step of a
-  // paused run held (while not paused, a load); a paced step's tones handed over, when the run has
-  // tones; the pacer (by default a 1 ms sleep when paced, or the tempo's time, and no call at all
-  // when not paced, so that an unpaced detail step costs its count, a load and a compare), then
-  // whether the run is still running, read after the hold and the sleep so that a stop during
-  // either counts here. Always inlined into the algorithms' loops, which GCC would otherwise call
-  // it from in some (Mergesort's).
+  // One step of the algorithm, on the worker: the counts published when another thread has asked
+  // for them (a bit of the word that says whether details are shown); a paced step of a paused run
+  // held (while not paused, a load); a paced step's tones handed over, when the run has tones; the
+  // pacer (by default a 1 ms sleep when paced, or the tempo's time, and no call at all when not
+  // paced, so that an unpaced detail step costs a load, a compare and its count); the step
+  // counted, last, as taken (counted before the pacer, the add costs the steps of a Heapsort and a
+  // Shellsort measurably more); then whether the run is still running, read after the hold and
+  // the sleep so that a stop during either counts here. Always inlined into the algorithms' loops,
+  // which GCC would otherwise call it from in some (Mergesort's).
   [[gnu::always_inline]] uint8_t Update(uint8_t level) {
-    if (level == 1) {
-      ++Tally_.PassSteps;
-    } else {
-      ++Tally_.DetailSteps;
-    }
     bool paced = level == 1;
     if (const uint32_t asked = Asked_.load(std::memory_order_relaxed); asked != 0) {
       paced = Answer(asked) || paced;
@@ -139,6 +136,11 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
       } else {
         PaceAtTempo();
       }
+    }
+    if (level == 1) {
+      ++Tally_.PassSteps;
+    } else {
+      ++Tally_.DetailSteps;
     }
     return Running_.load(std::memory_order_relaxed) != 0 ? 1 : 0;
   }

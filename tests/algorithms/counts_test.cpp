@@ -55,9 +55,11 @@ class TTextbook {
     return true;
   }
   int32_t At(int32_t i) const { return A[static_cast<size_t>(i)]; }
+  // The counts at a step are those of what was done before it; the step counts once taken, also
+  // one that sees the stop.
   void Step(int level) {
-    ++(level == 1 ? Done.PassSteps : Done.DetailSteps);
     AtSteps.push_back(Done);
+    ++(level == 1 ? Done.PassSteps : Done.DetailSteps);
     if (StopAt_ != 0 && AtSteps.size() >= StopAt_) throw TStopped();
   }
 

@@ -458,7 +458,7 @@ TEST(Pause, SteppedToItsEndEveryAlgorithmTakesTheStepsOfARunNeverPaused) {
       for (;;) {
         ASSERT_TRUE(WaitUntil([&] { return run->IsHolding() || run->IsRunning() == 0; }));
         if (run->IsRunning() == 0) break;
-        // Held before the pacer of its next step, which has counted itself.
+        // Held before the pacer of its next step: the counts of what was done before it.
         ASSERT_LT(steps.size(), plain.CountsAtSteps.size());
         EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(plain.CountsAtSteps[steps.size()]));
         run->StepOnce();
