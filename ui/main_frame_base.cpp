@@ -233,30 +233,29 @@ void TMainFrameBase::OnStartStopClick_(wxCommandEvent& event) {
 }
 
 void TMainFrameBase::OnCharHook_(wxKeyEvent& event) {
-  // F11 toggles full screen, as in other GTK programs, and F4 the sound (GTK binds no F4, and the
-  // window has no Alt mnemonic for it); every other key goes on as if not seen.
-  if (event.GetKeyCode() == WXK_F11 && event.GetModifiers() == wxMOD_NONE) {
-    SetFullScreen(!IsFullScreen());
-    return;
-  }
-  if (event.GetKeyCode() == WXK_F4 && event.GetModifiers() == wxMOD_NONE) {
-    ToggleSound();
-    return;
-  }
-  // F5 and F10 pause and step the run, as a debugger's continue and step over (GTK binds F10 only
-  // to a menu bar, which the window has not).
-  if (event.GetKeyCode() == WXK_F5 && event.GetModifiers() == wxMOD_NONE) {
-    TogglePause();
-    return;
-  }
-  if (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_NONE) {
-    StepOnce();
-    return;
-  }
-  // F3 the counts over the plot (GTK binds F3 in none of the window's controls).
-  if (event.GetKeyCode() == WXK_F3 && event.GetModifiers() == wxMOD_NONE) {
-    ToggleCounts();
-    return;
+  // The window's function keys, unmodified: F11 full screen, as in other GTK programs; F4 the
+  // sound; F5 and F10 pause and step the run, as a debugger's continue and step over; F3 the counts
+  // over the plot. GTK binds none of them in the window's controls (F10 only to a menu bar, which
+  // the window has not), and the window has no Alt mnemonic for them. Every other key goes on as if
+  // not seen.
+  struct TKey {
+    int Code;
+    void (*Act)(TMainFrameBase& frame);
+  };
+  static constexpr TKey Keys[] = {
+      {WXK_F11, [](TMainFrameBase& frame) { frame.SetFullScreen(!frame.IsFullScreen()); }},
+      {WXK_F4, [](TMainFrameBase& frame) { frame.ToggleSound(); }},
+      {WXK_F5, [](TMainFrameBase& frame) { frame.TogglePause(); }},
+      {WXK_F10, [](TMainFrameBase& frame) { frame.StepOnce(); }},
+      {WXK_F3, [](TMainFrameBase& frame) { frame.ToggleCounts(); }},
+  };
+  if (event.GetModifiers() == wxMOD_NONE) {
+    for (const TKey& key : Keys) {
+      if (event.GetKeyCode() == key.Code) {
+        key.Act(*this);
+        return;
+      }
+    }
   }
   event.Skip();
 }
