@@ -179,8 +179,10 @@ BENCHMARK(BM_Tick)->Arg(0)->Arg(1000000)->Arg(10000000)->Arg(99999999)->Iteratio
 // One tick as the window makes it while a run goes on, after the run has written k elements at
 // random places since the tick before (a Bozosort writes about 40 in 20 ms, a Heapsort's sifts a
 // few hundred, a Quicksort's partitions runs of thousands): the snapshot kept by the stretches
-// written and both views painted. Reports how many of the ticks went whole.
-void BM_TickAfterChanges(benchmark::State& state) {
+// written and both views painted; or, swept, after it has written a run of k elements from a
+// random place on (a Shearsort's pass over its rows, a run without pacing). Reports how many of
+// the ticks went whole.
+void BM_TickAfterChanges(benchmark::State& state, bool swept) {
   const auto n = static_cast<int32_t>(state.range(0));
   const auto k = static_cast<int32_t>(state.range(1));
   TIntArray a = RandomElements(n);
@@ -192,8 +194,11 @@ void BM_TickAfterChanges(benchmark::State& state) {
   size_t whole = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const size_t from =
+        swept ? static_cast<size_t>(random() % static_cast<uint64_t>(n - k + 1)) : 0;
     for (int32_t j = 0; j < k; ++j) {
-      const auto i = static_cast<size_t>(random() % static_cast<uint64_t>(n));
+      const size_t i = swept ? from + static_cast<size_t>(j)
+                             : static_cast<size_t>(random() % static_cast<uint64_t>(n));
       a[i] = static_cast<int32_t>(random() % static_cast<uint64_t>(n));
     }
     state.ResumeTiming();
@@ -206,12 +211,20 @@ void BM_TickAfterChanges(benchmark::State& state) {
   timings.Report(state);
   state.counters["whole"] = static_cast<double>(whole);
 }
-BENCHMARK(BM_TickAfterChanges)
+BENCHMARK_CAPTURE(BM_TickAfterChanges, scattered, false)
     ->Name("BM_Tick/changed")
     ->ArgNames({"n", "k"})
     ->Args({99999999, 40})
     ->Args({99999999, 100000})
     ->Args({99999999, 10000000})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TickAfterChanges, swept, true)
+    ->Name("BM_Tick/swept")
+    ->ArgNames({"n", "k"})
+    ->Args({99999999, 10000000})
+    ->Args({99999999, 30000000})
+    ->Args({99999999, 60000000})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
@@ -304,7 +317,8 @@ struct TFramesCase {
   int Order;  // in the window's order list
   int32_t N;
   EShown Shown;
-  bool Counts = false;  // the counts over the plot (F3)
+  bool Counts = false;            // the counts over the plot (F3)
+  int32_t Tempo = NTempo::Plain;  // the slider's position, live when another than the plain 1 ms
 };
 const wxSize Screen4k(3840, 2160);
 
@@ -328,27 +342,39 @@ void ReportFrames(benchmark::State& state,
   }
 }
 
+// The window as shown: whether it could be (full screen takes a window manager, 4K a display of
+// that size).
+bool Show(benchmark::State& state, EShown shown) {
+  if (shown == EShown::FullScreen4k && wxGetDisplaySize() != Screen4k) {
+    state.SkipWithError("full screen 4K takes a display of 3840x2160 (make bench runs one)");
+    return false;
+  }
+  if (shown == EShown::Window) return true;
+  Window->ShowFullScreen(true);
+  const wxSize screen = wxGetDisplaySize();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (Window->GetSize() != screen && std::chrono::steady_clock::now() < end)
+    Pump();
+  if (Window->GetSize() == screen) return true;
+  Window->ShowFullScreen(false);
+  state.SkipWithError("no full screen: it takes a window manager (make bench runs openbox)");
+  return false;
+}
+
+void ShowWindowed() {
+  if (!Window->IsFullScreen()) return;
+  Window->ShowFullScreen(false);
+  while (Window->IsFullScreen())
+    Pump();
+}
+
 void BM_Frames(benchmark::State& state, TFramesCase c) {
   Window->AlgorithmChoice->SetStringSelection(c.Algorithm);
   Window->OrderChoice->SetSelection(c.Order);
   Window->ElementCountComboBox->SetValue(wxString::Format("%d", c.N));
-  if (c.Shown == EShown::FullScreen4k && wxGetDisplaySize() != Screen4k) {
-    state.SkipWithError("full screen 4K takes a display of 3840x2160 (make bench runs one)");
-    return;
-  }
-  if (c.Shown != EShown::Window) {
-    Window->ShowFullScreen(true);
-    const wxSize screen = wxGetDisplaySize();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (Window->GetSize() != screen && std::chrono::steady_clock::now() < end)
-      Pump();
-    if (Window->GetSize() != screen) {
-      Window->ShowFullScreen(false);
-      state.SkipWithError("no full screen: it takes a window manager (make bench runs openbox)");
-      return;
-    }
-  }
+  if (!Show(state, c.Shown)) return;
   if (c.Counts) Window->ToggleCounts();
+  if (c.Tempo != NTempo::Plain) Window->UseTempo(c.Tempo);
   // A layer of the benchmark's own, which tells what the paints sent.
   auto drawing = std::make_unique<TCpuDrawing>(*Window->PaintPanelCanvas);
   const TCpuDrawing& layer = *drawing;
@@ -414,14 +440,11 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
   if (c.Counts) Window->ToggleCounts();
-  if (c.Shown != EShown::Window) {
-    Window->ShowFullScreen(false);
-    while (Window->IsFullScreen())
-      Pump();
-  }
+  if (c.Tempo != NTempo::Plain) Window->UseTempo(NTempo::Plain);
+  ShowWindowed();
 }
 
-// BM_Frames/<algorithm>[/fast_sortiert]/<n>[/fullscreen|/fullscreen4k]
+// BM_Frames/<algorithm>[/fast_sortiert]/<n>[/fullscreen|/fullscreen4k][/counts][/unpaced]
 void RegisterFrames() {
   constexpr int Random = 0;
   constexpr int AlmostSorted = 2;
@@ -431,8 +454,14 @@ void RegisterFrames() {
   // the window and full screen. (A Quicksort of 1,000 would end before the counting starts.)
   std::vector<TFramesCase> largest = {{"Bozosort", Random, Largest, EShown::Window},
                                       {"Bozosort", AlmostSorted, Largest, EShown::Window}};
-  for (const char* algorithm : {"Quicksort", "Heapsort", "Mergesort", "Shellsort"})
+  for (const char* algorithm : {"Quicksort", "Heapsort", "Mergesort", "Shellsort", "Shearsort"})
     largest.push_back({algorithm, Random, Largest, EShown::Window});
+  // Shearsort's column phases write one element in every row of its grid: scattered writes.
+  largest.push_back({"Shearsort", AlmostSorted, Largest, EShown::Window});
+  // Without pacing every algorithm writes as fast as it can; these two outlast the counting (the
+  // others' whole runs: BM_Unpaced).
+  for (const char* algorithm : {"Shellsort", "Shearsort"})
+    largest.push_back({algorithm, Random, Largest, EShown::Window, false, NTempo::Fastest});
   std::vector<TFramesCase> cases;
   for (EShown shown : {EShown::Window, EShown::FullScreen}) {
     const bool window = shown == EShown::Window;
@@ -462,6 +491,7 @@ void RegisterFrames() {
     if (c.Shown == EShown::FullScreen) name += "/fullscreen";
     if (c.Shown == EShown::FullScreen4k) name += "/fullscreen4k";
     if (c.Counts) name += "/counts";
+    if (c.Tempo == NTempo::Fastest) name += "/unpaced";
     benchmark::RegisterBenchmark(name.c_str(), BM_Frames, c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -472,8 +502,9 @@ void RegisterFrames() {
 // the run's end in the window's own main loop: the filling (fill_s, in the click's handler), the
 // run (run_s), and the frames on the screen and the processor time while it runs, as BM_Frames
 // counts them.
-void BM_Unpaced(benchmark::State& state, const char* algorithm) {
+void BM_Unpaced(benchmark::State& state, const char* algorithm, EShown shown) {
   constexpr int32_t N = 99999999;
+  if (!Show(state, shown)) return;
   Window->UseTempo(NTempo::Fastest);
   Window->AlgorithmChoice->SetStringSelection(algorithm);
   Window->OrderChoice->SetSelection(0);
@@ -505,15 +536,31 @@ void BM_Unpaced(benchmark::State& state, const char* algorithm) {
     Window->PaintPanelCanvas->SetSwapObserver({});
   }
   Window->UseTempo(NTempo::Plain);
+  ShowWindowed();
   ReportFrames(state, swaps, took);
   state.counters["fill_s"] = fill;
   state.counters["run_s"] = took;
   state.counters["gui_cpu"] = gui / took * 100.0;
   state.counters["proc_cpu"] = process / took * 100.0;
 }
-BENCHMARK_CAPTURE(BM_Unpaced, Quicksort, "Quicksort")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Unpaced, Mergesort, "Mergesort")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Unpaced, Heapsort, "Heapsort")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Quicksort, "Quicksort", EShown::Window)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Mergesort, "Mergesort", EShown::Window)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Heapsort, "Heapsort", EShown::Window)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Quicksort / fullscreen, "Quicksort", EShown::FullScreen)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Mergesort / fullscreen, "Mergesort", EShown::FullScreen)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Unpaced, Heapsort / fullscreen, "Heapsort", EShown::FullScreen)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The snapshot copy alone at the largest count, next to memcpy of the same bytes.
 void BM_SnapshotCopy(benchmark::State& state) {
