@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -124,23 +122,19 @@ class TIntArrayReader {
   // A number no other array of the process has: what the window follows.
   uint64_t Serial() const { return Array_.Serial(); }
 
-  // Calls written(first, end) for every stretch of elements first .. end - 1 written since its mark
-  // was last claimed, in ascending order, after claiming the marks of the 64 stretches around it;
-  // stops where written returns false, and returns whether it went to the end. Marks claimed and
-  // not passed on are gone: after a stop, only a copy of every element is sure to hold the writes.
-  template <class TWritten>
-  bool ClaimWritten(TWritten written) {
-    const size_t n = size();
+  // The words of marks: word w holds the marks of the 64 stretches from element w * 2^WordShift
+  // on, bit b the stretch from element w * 2^WordShift + b * Stretch.
+  size_t MarkWords() const { return Array_.Marks_.size(); }
+  // Calls claimed(w, marks) for every word of marks that holds any, in ascending order, with the
+  // marks it held as it was claimed (set to none): the stretches written since they were last
+  // claimed. The caller has every write whose mark it takes.
+  template <class TClaimed>
+  void ClaimMarks(TClaimed claimed) {
     for (size_t w = 0; w < Array_.Marks_.size(); ++w) {
       if (Array_.Marks(w).load(std::memory_order_relaxed) == 0) continue;
-      for (uint64_t marks = Array_.Marks(w).exchange(0, std::memory_order_acquire); marks != 0;
-           marks &= marks - 1) {
-        const size_t first = (w << TIntArray::WordShift) +
-                             (size_t{1} * std::countr_zero(marks) << TIntArray::StretchShift);
-        if (!written(first, std::min(n, first + TIntArray::Stretch))) return false;
-      }
+      if (const uint64_t marks = Array_.Marks(w).exchange(0, std::memory_order_acquire); marks != 0)
+        claimed(w, marks);
     }
-    return true;
   }
   // Claims every mark: from here on only later writes count as written.
   void ForgetWritten() {

@@ -303,15 +303,19 @@ class TPlotRaster::TPass {
   bool MarkSpan_(TValues& values, int64_t i, int64_t end) {
     const int32_t* v = values.Upto(end);
     const int before = MarkedRows();
+    // In locals: a byte's store may alias any member, which the loop would otherwise load anew
+    // for every element.
     uint8_t* const seen = Seen_;
+    const TScale::TLookup rows = RowsLookup_;
+    const uint32_t limit = Limit_;
     uint32_t row = 0;
     for (; i < end; ++i) {
       const auto u = static_cast<uint32_t>(v[i]);
-      if (u >= Limit_) [[unlikely]] {
+      if (u >= limit) [[unlikely]] {
         SetCentreOf(v[i]);
         continue;
       }
-      row = RowOf(u);
+      row = static_cast<uint32_t>(rows.MagnitudeOf(u));
       seen[row] = 1;
     }
     SeenToRowBits();
@@ -399,7 +403,7 @@ class TPlotRaster::TPass {
 template <class TMakeValues>
 void TPlotRaster::Scan(TMakeValues makeValues) {
   if (N_ == 0) return;
-  const int columns = Columns_.Reach() + 1;  // magnitudes 0 .. Reach
+  const int columns = Columns();
   const auto n = static_cast<int64_t>(N_);
   auto elementOf = [&](int column) { return std::min(Columns_.First(column), n); };
   if (N_ < NTick::TwoCorePassElements) {

@@ -44,6 +44,8 @@ class TPlotRaster {
   // of column k (k = 0 .. the last column + 1, which gives n at least).
   int ColumnOf(size_t i) const { return Columns_.MagnitudeOf(static_cast<uint32_t>(i)); }
   size_t ColumnFirst(int k) const { return static_cast<size_t>(Columns_.First(k)); }
+  // The number of columns: magnitudes 0 .. the last.
+  int Columns() const { return Columns_.Reach() + 1; }
   // Column k made anew from the run's live array, copying it into copy on the way, by the pass
   // with part's scratch; its counts are made when it next moves.
   void PassColumn(const TWord* live, int32_t* copy, int k, int part);

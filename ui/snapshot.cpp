@@ -2,8 +2,10 @@
 #include "ui/snapshot.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <new>
-#include <optional>
 
 #include "engine/two_cores.h"
 #include "ui/lanes.h"
@@ -35,23 +37,34 @@ bool TSnapshot::Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h))
     return whole();
   Refreshed_ = ERefreshed::Written;
-  // More stretches written than this, and one pass over the whole array is quicker.
-  const size_t most = std::max(a.size() / NTick::Share, NTick::Least) / TIntArray::Stretch;
   // What the copy needs memory for, before any mark is claimed.
   try {
-    Written_.reserve(most);
+    Claimed_.resize(a.MarkWords());
+    ClaimedWordMarks_.resize((a.MarkWords() + 63) / 64);
+    size_t longest = 0;  // of the columns, in elements
+    for (int k = 0; k < Raster_.Columns(); ++k)
+      longest = std::max(longest, Raster_.ColumnFirst(k + 1) - Raster_.ColumnFirst(k));
+    for (std::vector<uint32_t>& stretches : Stretches_) {
+      const size_t room = longest / (TIntArray::Stretch * NTick::Share) + 1;
+      if (stretches.size() < room) stretches.resize(room);
+    }
     Raster_.PrepareMoves();
   } catch (const std::bad_alloc&) {
     return whole();  // which copies the array at the least
   }
-  Written_.clear();
-  if (!a.ClaimWritten([this, most](size_t first, size_t) {
-        if (Written_.size() == most) return false;
-        Written_.push_back(first);
-        return true;
-      }))
-    return whole();
-  if (CopyWritten(a)) return true;
+  size_t stretches = 0;
+  a.ClaimMarks([this, &stretches](size_t w, uint64_t marks) {
+    Claimed_[w] = marks;
+    ClaimedWordMarks_[w / 64] |= uint64_t{1} << (w % 64);
+    stretches += static_cast<size_t>(std::popcount(marks));
+  });
+  const bool moved = CopyWritten(a, stretches);
+  for (size_t v = 0; v < ClaimedWordMarks_.size(); ++v) {
+    for (uint64_t words = ClaimedWordMarks_[v]; words != 0; words &= words - 1)
+      Claimed_[(v << 6) + static_cast<size_t>(std::countr_zero(words))] = 0;
+    ClaimedWordMarks_[v] = 0;
+  }
+  if (moved) return true;
   try {
     Raster_.Build(A_.data(), A_.size(), w, h);
   } catch (const std::bad_alloc&) {
@@ -85,72 +98,107 @@ bool TSnapshot::RefreshWhole(TIntArrayReader a, int w, int h) {
   return true;
 }
 
-bool TSnapshot::CopyWritten(TIntArrayReader a) {
+size_t TSnapshot::NextClaimed(size_t s, size_t end) const {
+  while (s < end) {
+    const size_t w = s >> 6;
+    if (const uint64_t marks = Claimed_[w] & (~uint64_t{0} << (s & 63)); marks != 0)
+      return std::min(end, (w << 6) + static_cast<size_t>(std::countr_zero(marks)));
+    // The next word with marks, by the words' own marks: a few look past the words without any.
+    size_t v = (w + 1) >> 6;
+    uint64_t words =
+        v < ClaimedWordMarks_.size() ? ClaimedWordMarks_[v] & (~uint64_t{0} << ((w + 1) & 63)) : 0;
+    while (words == 0) {
+      if (++v >= ClaimedWordMarks_.size() || v << 12 >= end) return end;
+      words = ClaimedWordMarks_[v];
+    }
+    s = ((v << 6) + static_cast<size_t>(std::countr_zero(words))) << 6;
+  }
+  return end;
+}
+
+size_t TSnapshot::GatherClaimed(size_t s, size_t end, size_t most, uint32_t* into) const {
+  size_t count = 0;
+  for (size_t w = s >> 6; w << 6 < end; ++w) {
+    uint64_t marks = Claimed_[w];
+    if (marks == 0) continue;
+    if (w == s >> 6) marks &= ~uint64_t{0} << (s & 63);
+    if (end - (w << 6) < 64) marks &= (uint64_t{1} << (end - (w << 6))) - 1;
+    if (count + static_cast<size_t>(std::popcount(marks)) > most) return SIZE_MAX;
+    for (; marks != 0; marks &= marks - 1)
+      into[count++] =
+          static_cast<uint32_t>((w << 6) + static_cast<size_t>(std::countr_zero(marks)));
+  }
+  return count;
+}
+
+bool TSnapshot::CopyColumns(TIntArrayReader a, int firstColumn, int endColumn, int part) {
   const TWord* const live = a.data();
   int32_t* const copy = A_.data();
-  // The stretches written s .. end - 1, their elements from .. to - 1 (whole columns), column by
-  // column with part's scratch: a column of which more than one element in NTick::Share lies in
-  // them copied and passed over whole, the others' stretches copied with the plot moved along;
-  // false where the plot did not keep up.
-  auto copyPart = [&](size_t s, size_t end, size_t from, size_t to, int part) {
-    TPlotRaster::TMoves moves(Raster_, part);
-    bool moving = true;
-    auto copyElement = [&](size_t i) {
-      const int32_t value = live[i].load();
-      if (value == copy[i]) return;
-      moving = moving && moves(copy, i, copy[i], value);
-      copy[i] = value;
-    };
-    auto copyRange = [&](size_t i, size_t stop) {
-      // Four at a time while nothing changed, which is most of a stretch.
-      for (; i + 4 <= stop; i += 4) {
-        if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
-        for (size_t j = i; j < i + 4; ++j)
-          copyElement(j);
-      }
-      for (; i < stop; ++i)
-        copyElement(i);
-    };
-    while (s < end) {
-      const size_t first = std::max(Written_[s], from);
-      if (first >= to) break;
-      const int k = Raster_.ColumnOf(first);
-      const size_t columnFirst = Raster_.ColumnFirst(k);
-      const size_t columnEnd = std::min(Raster_.ColumnFirst(k + 1), to);
-      size_t t = s;  // past the column's stretches
-      while (t < end && Written_[t] < columnEnd)
-        ++t;
-      if ((t - s) * TIntArray::Stretch * NTick::Share > columnEnd - columnFirst) {
-        Raster_.PassColumn(live, copy, k, part);
-      } else {
-        for (size_t u = s; u < t; ++u) {
-          if (u + NTick::PrefetchAhead < end)
-            PrefetchStretch(live, copy, Written_[u + NTick::PrefetchAhead]);
-          copyRange(std::max(Written_[u], first),
-                    std::min(Written_[u] + TIntArray::Stretch, columnEnd));
-        }
-      }
-      // A stretch that reaches into the next column is copied there too.
-      s = Written_[t - 1] + TIntArray::Stretch > columnEnd ? t - 1 : t;
-      from = columnEnd;
-    }
-    moves.Finish(copy);
-    return moving;
+  const size_t n = a.size();
+  constexpr int Shift = TIntArray::StretchShift;
+  TPlotRaster::TMoves moves(Raster_, part);
+  bool moving = true;
+  auto copyElement = [&](size_t i) {
+    const int32_t value = live[i].load();
+    if (value == copy[i]) return;
+    moving = moving && moves(copy, i, copy[i], value);
+    copy[i] = value;
   };
-  const size_t stretches = Written_.size();
+  auto copyRange = [&](size_t i, size_t stop) {
+    // Four at a time while nothing changed, which is most of a stretch.
+    for (; i + 4 <= stop; i += 4) {
+      if (!AnyDiffer(LoadLanes(live + i), LoadLanes(copy + i))) continue;
+      for (size_t j = i; j < i + 4; ++j)
+        copyElement(j);
+    }
+    for (; i < stop; ++i)
+      copyElement(i);
+  };
+  // Column by column, from the first with a claimed stretch on: a stretch that reaches into the
+  // next column is copied in both, each its own elements.
+  const size_t end = std::min(Raster_.ColumnFirst(endColumn), n);
+  const size_t stretchesEnd = (end + TIntArray::Stretch - 1) >> Shift;
+  size_t from = std::min(Raster_.ColumnFirst(firstColumn), n);
+  uint32_t* const stretches = Stretches_[part].data();
+  while (from < end) {
+    const size_t s = NextClaimed(from >> Shift, stretchesEnd);
+    if (s == stretchesEnd) break;
+    const int k = Raster_.ColumnOf(std::max(s << Shift, from));
+    const size_t columnFirst = Raster_.ColumnFirst(k);
+    const size_t columnEnd = std::min(Raster_.ColumnFirst(k + 1), end);
+    const size_t most = (columnEnd - columnFirst) / (TIntArray::Stretch * NTick::Share);
+    const size_t count =
+        GatherClaimed(s, (columnEnd + TIntArray::Stretch - 1) >> Shift, most, stretches);
+    if (count == SIZE_MAX) {
+      Raster_.PassColumn(live, copy, k, part);
+    } else {
+      for (size_t u = 0; u < count; ++u) {
+        if (u + NTick::PrefetchAhead < count)
+          PrefetchStretch(live, copy, size_t{stretches[u + NTick::PrefetchAhead]} << Shift);
+        const size_t first = size_t{stretches[u]} << Shift;
+        copyRange(std::max(first, columnFirst), std::min(first + TIntArray::Stretch, columnEnd));
+      }
+    }
+    from = columnEnd;
+  }
+  moves.Finish(copy);
+  return moving;
+}
+
+bool TSnapshot::CopyWritten(TIntArrayReader a, size_t stretches) {
+  const int columns = Raster_.Columns();
   if (stretches * TIntArray::Stretch < NTick::TwoCoreCopyElements)
-    return copyPart(0, stretches, 0, a.size(), 0);
-  // Both cores, split where a column begins: each moves the centres of its own columns only. The
-  // stretch that holds the split, if any, lies on both sides.
-  const size_t split = Raster_.ColumnBegin(Written_[stretches / 2]);
-  const auto secondBegin =
-      std::partition_point(Written_.begin(), Written_.end(),
-                           [split](size_t first) { return first + TIntArray::Stretch <= split; });
+    return CopyColumns(a, 0, columns, 0);
+  // Both cores take batches of columns in turn, so that the one the sort's worker leaves more of
+  // does more; each moves the centres of its own columns only.
+  std::atomic<int> next{0};
   bool moving[2] = {true, true};
   auto part = [&](int which) {
-    moving[which] = which == 0 ? copyPart(0, stretches, 0, split, 0)
-                               : copyPart(static_cast<size_t>(secondBegin - Written_.begin()),
-                                          stretches, split, a.size(), 1);
+    for (int b; (b = next.fetch_add(1, std::memory_order_relaxed)) < NTick::PassBatches;) {
+      const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
+      const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
+      if (!CopyColumns(a, first, end, which)) moving[which] = false;
+    }
   };
   RunOnTwoCores(part);
   return moving[0] && moving[1];

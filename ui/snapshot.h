@@ -20,9 +20,9 @@
 // since the tick before, column by column of the plot: a column much of which was written is copied
 // and plotted anew in one pass over it; in the others the stretches are copied, with the plot kept
 // up element by element, or made anew from the copy where more values changed than that is cheaper
-// for. The whole array goes in one pass that copies and plots where nothing can be kept up or that
-// is cheaper: the first tick of a run (the copy still holds the previous run's array), a canvas of
-// another size, or much of the array written. Either way the copy holds afterwards, element for
+// for. The whole array goes in one pass that copies and plots where nothing can be kept up: the
+// first tick of a run (the copy still holds the previous run's array) and a canvas of another
+// size. Either way the copy holds afterwards, element for
 // element, what a copy of the whole array at that tick would have read.
 class TSnapshot {
  public:
@@ -55,17 +55,30 @@ class TSnapshot {
  private:
   // The copy and the plot made anew from every element of a.
   bool RefreshWhole(TIntArrayReader a, int w, int h);
-  // The stretches of a claimed as written (Written_), copied, and the plot moved along; false where
-  // the plot did not keep up (a value outside the array's range) and is to be built from the copy,
-  // which is whole all the same.
-  bool CopyWritten(TIntArrayReader a);
+  // The stretches claimed as written (Claimed_, this many), copied, and the plot moved along;
+  // false where the plot did not keep up (a value outside the array's range) and is to be built
+  // from the copy, which is whole all the same.
+  bool CopyWritten(TIntArrayReader a, size_t stretches);
+  // The claimed stretches of columns first .. end - 1 of the plot, copied with part's scratch;
+  // false where the plot did not keep up.
+  bool CopyColumns(TIntArrayReader a, int first, int end, int part);
+  // The first claimed stretch from s on, before end; end when there is none.
+  size_t NextClaimed(size_t s, size_t end) const;
+  // The claimed stretches s .. end - 1 written to into, which has room for most, and their number;
+  // SIZE_MAX, with into left undefined, when there are more than most.
+  size_t GatherClaimed(size_t s, size_t end, size_t most, uint32_t* into) const;
 
   TLargeArray<int32_t> A_;  // reused while the length stays the same
   int32_t L_ = 0;
   int32_t R_ = 0;
   TPlotRaster Raster_;
-  uint64_t Follows_ = 0;         // the array whose writes the copy follows (its serial); 0: none
-  std::vector<size_t> Written_;  // the first elements of the stretches a tick copies
+  uint64_t Follows_ = 0;  // the array whose writes the copy follows (its serial); 0: none
+  // The marks a tick claimed, a bit per stretch as the array keeps them (TIntArrayReader), and a
+  // bit per word of them that holds any, by which they are cleared again once the tick has copied
+  // their stretches.
+  std::vector<uint64_t> Claimed_;
+  std::vector<uint64_t> ClaimedWordMarks_;
+  std::vector<uint32_t> Stretches_[2];  // each core's room for the stretches of a column
   ERefreshed Refreshed_ = ERefreshed::Whole;
   TCounts Counts_;
 };

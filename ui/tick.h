@@ -12,17 +12,18 @@
 //
 // 1. The marks read (TSnapshot::Refresh, ui/snapshot.cpp). The worker marks every stretch of
 //    TIntArray::Stretch elements it writes; the tick claims the marks (TIntArrayReader::
-//    ClaimWritten) into the list of stretches written since the tick before. A run the snapshot
-//    does not follow yet (its first tick), a canvas of another size, or more stretches than a
-//    share of the array: the whole plot, stage 4 alone.
-// 2. What each column of the plot needs (TSnapshot::CopyWritten): nothing where no stretch of it
+//    ClaimMarks), a bit per stretch, the stretches written since the tick before. A run the
+//    snapshot does not follow yet (its first tick) or a canvas of another size: the whole plot,
+//    stage 4 alone.
+// 2. What each column of the plot needs (TSnapshot::CopyColumns): nothing where no stretch of it
 //    was written; where more than one element in Share of it lies in written stretches, a pass over
 //    the whole column (TPlotRaster::PassColumn), which copies it on the way; elsewhere the written
 //    stretches copied, and the plot's centres moved along for every value that changed
 //    (TPlotRaster::TMoves), a column with more moves than one in ElementsPerMove of its elements
-//    passed over anew once it is left.
-// 3. That plan carried out on two cores (RunOnTwoCores, engine/two_cores.h), split where a column
-//    begins, so that each core moves the centres of its own columns only.
+//    passed over anew once it is left. A tick that wrote most of the array thus costs about one
+//    whole pass, and one that wrote a part, whether in runs or scattered, that part's columns.
+// 3. That plan carried out on two cores (RunOnTwoCores, engine/two_cores.h), which take batches of
+//    columns in turn, so that each core moves the centres of its own columns only.
 // 4. The raster (TPlotRaster::Build, ui/plot_raster.cpp): the whole plot made anew in one pass over
 //    every element, copying the run's array on the way, on two cores in batches of columns; and
 //    where the centres could not be kept up in stage 2 (a value outside the array's range, which
@@ -30,11 +31,9 @@
 // Then the paint (ui/array_views.cpp, ui/cpu_drawing.cpp) draws the raster as it is.
 namespace NTick {
 
-// Stage 1 and 2: more written than one element in Share of the array, at least Least elements,
-// costs more than one whole pass; so does more than one in Share of a column for that column.
-// BM_Tick/changed against BM_Tick.
+// Stage 2: more than one element in Share of a column written costs more than one pass over that
+// column. BM_Tick/changed against BM_Tick.
 constexpr size_t Share = 4;
-constexpr size_t Least = size_t{1} << 20;
 // Stage 2: how many written stretches ahead the copy asks for their memory. BM_Tick/changed.
 constexpr size_t PrefetchAhead = 8;
 // Stage 2: a column with more moves than one in this many of its elements is passed over anew once
@@ -45,7 +44,7 @@ constexpr int64_t ElementsPerMove = 32;
 constexpr size_t TwoCoreCopyElements = size_t{1} << 16;
 // Stage 4: below this many elements one core makes the whole plot quicker than it wakes the
 // other; above, the cores take the columns in this many batches in turn, so that the core the
-// sort's worker leaves more of does more. BM_Tick.
+// sort's worker leaves more of does more (stage 3 too). BM_Tick.
 constexpr size_t TwoCorePassElements = size_t{1} << 18;
 constexpr int PassBatches = 64;
 // Stage 4: the pass goes through a column's elements in spans of these lengths, looking up only

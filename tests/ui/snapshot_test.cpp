@@ -122,10 +122,11 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
   }
 }
 
-// Ticks after many writes, which both cores take, split where a column begins: scattered ones,
-// runs across columns (passed over whole), runs within a column (moved, and passed over when the
-// moves come thick), runs of one value, which empty rows of their columns, and a value no run
-// makes, which the plot cannot be moved for (it is built from the copy instead).
+// Ticks after many writes, which both cores take in batches of columns: scattered ones, runs across
+// columns (passed over whole), runs within a column (moved, and passed over when the moves come
+// thick), runs of one value, which empty rows of their columns, a value no run makes, which the
+// plot cannot be moved for (it is built from the copy instead), and writes to most of the array,
+// still taken column by column.
 TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
@@ -146,7 +147,9 @@ TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
                {"a run within a column", 3000, 1000, false, false},
                {"a run of one value over many columns", 3000, 100000, true, false},
                {"a run of one value within a column", 3000, 1000, true, false},
-               {"a value outside 0 .. n - 1", 5000, 300000, false, true}};
+               {"a value outside 0 .. n - 1", 5000, 300000, false, true},
+               {"a run over most of the array", 0, 2500000, false, false},
+               {"scattered over nearly every stretch", 1500000, 0, false, false}};
   for (const auto& tick : ticks) {
     SCOPED_TRACE(tick.What);
     for (int32_t j = 0; j < tick.Scattered; ++j)
