@@ -14,7 +14,8 @@ uint8_t THeapsort::Absinken_MaxHeap_(TSorting& run, int32_t i, int32_t last) {
   }
   if (m != i) {
     Swap_(a, i, m);
-    if (!Absinken_MaxHeap_(run, m, last)) return 0;
+    // A tail call, which GCC makes a loop: the sink takes no frame per level.
+    return Absinken_MaxHeap_(run, m, last);
   }
   return 1;
 }
