@@ -552,13 +552,16 @@ BENCHMARK_CAPTURE(BM_Unpaced, Mergesort, "Mergesort", EShown::Window)
 BENCHMARK_CAPTURE(BM_Unpaced, Heapsort, "Heapsort", EShown::Window)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Unpaced, Quicksort / fullscreen, "Quicksort", EShown::FullScreen)
+BENCHMARK_CAPTURE(BM_Unpaced, Quicksort_fullscreen, "Quicksort", EShown::FullScreen)
+    ->Name("BM_Unpaced/Quicksort/fullscreen")
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Unpaced, Mergesort / fullscreen, "Mergesort", EShown::FullScreen)
+BENCHMARK_CAPTURE(BM_Unpaced, Mergesort_fullscreen, "Mergesort", EShown::FullScreen)
+    ->Name("BM_Unpaced/Mergesort/fullscreen")
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Unpaced, Heapsort / fullscreen, "Heapsort", EShown::FullScreen)
+BENCHMARK_CAPTURE(BM_Unpaced, Heapsort_fullscreen, "Heapsort", EShown::FullScreen)
+    ->Name("BM_Unpaced/Heapsort/fullscreen")
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
