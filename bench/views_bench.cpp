@@ -339,6 +339,7 @@ void ReportFrames(benchmark::State& state,
   if (!intervals.empty()) {
     state.counters["median_ms"] = intervals[intervals.size() / 2];
     state.counters["p90_ms"] = intervals[intervals.size() * 9 / 10];
+    state.counters["longest_ms"] = intervals.back();
   }
 }
 
@@ -512,12 +513,14 @@ void BM_Unpaced(benchmark::State& state, const char* algorithm, EShown shown) {
   std::vector<std::chrono::steady_clock::time_point> swaps;
   swaps.reserve(1 << 16);
   double fill = 0, took = 0, gui = 0, process = 0;
+  std::chrono::steady_clock::time_point start;  // of the run, after the click's handler
   for (auto _ : state) {
     wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
     click.SetEventObject(Window->StartStopButton);
     const auto clicked = std::chrono::steady_clock::now();
     Window->StartStopButton->ProcessWindowEvent(click);  // the filling runs here
     const auto begin = std::chrono::steady_clock::now();
+    start = begin;
     fill = std::chrono::duration<double>(begin - clicked).count();
     gui = -CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     process = -CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -538,6 +541,10 @@ void BM_Unpaced(benchmark::State& state, const char* algorithm, EShown shown) {
   Window->UseTempo(NTempo::Plain);
   ShowWindowed();
   ReportFrames(state, swaps, took);
+  if (!swaps.empty()) {
+    state.counters["first_frame_s"] = std::chrono::duration<double>(swaps.front() - start).count();
+    state.counters["last_frame_s"] = std::chrono::duration<double>(swaps.back() - start).count();
+  }
   state.counters["fill_s"] = fill;
   state.counters["run_s"] = took;
   state.counters["gui_cpu"] = gui / took * 100.0;
