@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+
 // Work that splits into two independent halves, run on both cores: the second half on a helper
 // thread while the first runs on the caller, so that the window's tick at a hundred million
 // elements uses both cores (the sort's worker sleeps most of the time). The helper is made at the
@@ -18,4 +20,17 @@ void RunOnTwoCores(void (*part)(void* context, int part), void* context);
 template <class TPart>
 void RunOnTwoCores(TPart& part) {
   RunOnTwoCores([](void* context, int which) { (*static_cast<TPart*>(context))(which); }, &part);
+}
+
+// Runs batch(part, b) for every b = 0 .. batches - 1 on both cores, which take the batches in turn,
+// so that the core the sort's worker leaves more of does more; part is the core's, 0 the caller's
+// and 1 the helper's, and no batch runs twice. batch must not throw.
+template <class TBatch>
+void RunBatchesOnTwoCores(int batches, TBatch& batch) {
+  std::atomic<int> next{0};
+  auto part = [&](int which) {
+    for (int b; (b = next.fetch_add(1, std::memory_order_relaxed)) < batches;)
+      batch(which, b);
+  };
+  RunOnTwoCores(part);
 }

@@ -4,7 +4,6 @@
 #include "ui/plot_raster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -410,19 +409,14 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
     auto values = makeValues(0, elementOf(columns));
     TPass(*this, 0).Columns(values, 0, columns);
   } else {
-    // Both cores take batches of columns in turn, so that the one the sort's worker leaves more
-    // of does more.
-    std::atomic<int> next{0};
-    auto part = [&](int which) {
-      TPass pass(*this, which);
-      for (int s; (s = next.fetch_add(1, std::memory_order_relaxed)) < NTick::PassBatches;) {
-        const int first = static_cast<int>(int64_t{columns} * s / NTick::PassBatches);
-        const int end = static_cast<int>(int64_t{columns} * (s + 1) / NTick::PassBatches);
-        auto values = makeValues(elementOf(first), elementOf(end));
-        pass.Columns(values, first, end);
-      }
+    // Both cores, by batches of columns.
+    auto batch = [&](int which, int b) {
+      const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
+      const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
+      auto values = makeValues(elementOf(first), elementOf(end));
+      TPass(*this, which).Columns(values, first, end);
     };
-    RunOnTwoCores(part);
+    RunBatchesOnTwoCores(NTick::PassBatches, batch);
   }
   // The table's columns hold every position, so the copy is whole: n - 1 rounded to a float is off
   // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on

@@ -2,7 +2,6 @@
 #include "ui/snapshot.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <new>
@@ -189,18 +188,14 @@ bool TSnapshot::CopyWritten(TIntArrayReader a, size_t stretches) {
   const int columns = Raster_.Columns();
   if (stretches * TIntArray::Stretch < NTick::TwoCoreCopyElements)
     return CopyColumns(a, 0, columns, 0);
-  // Both cores take batches of columns in turn, so that the one the sort's worker leaves more of
-  // does more; each moves the centres of its own columns only.
-  std::atomic<int> next{0};
+  // Both cores, by batches of columns: each moves the centres of its own columns only.
   bool moving[2] = {true, true};
-  auto part = [&](int which) {
-    for (int b; (b = next.fetch_add(1, std::memory_order_relaxed)) < NTick::PassBatches;) {
-      const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
-      const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
-      if (!CopyColumns(a, first, end, which)) moving[which] = false;
-    }
+  auto batch = [&](int which, int b) {
+    const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
+    const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
+    if (!CopyColumns(a, first, end, which)) moving[which] = false;
   };
-  RunOnTwoCores(part);
+  RunBatchesOnTwoCores(NTick::PassBatches, batch);
   return moving[0] && moving[1];
 }
 
