@@ -36,6 +36,7 @@ bool TSnapshot::Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   if (a.Serial() != Follows_ || A_.size() != a.size() || !Raster_.Matches(a.size(), w, h))
     return whole();
   Refreshed_ = ERefreshed::Written;
+  if (a.size() == 0) return true;  // nothing was written, and the plot has no columns
   // What the copy needs memory for, before any mark is claimed.
   try {
     Claimed_.resize(a.MarkWords());

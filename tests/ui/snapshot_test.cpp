@@ -122,6 +122,26 @@ TEST(Snapshot, KeptByTheRunsChangesAsAWholeCopyWouldBe) {
   }
 }
 
+// Runs of no, one and two elements are taken at every tick like any other: after the first tick
+// of no elements there is no stretch and no column to copy, and one element has no scale.
+TEST(Snapshot, TheSmallestArraysAreTakenTickAfterTick) {
+  TIntArray none;
+  for (const int32_t n : {-1, 0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "n " << n);
+    TIntArray made(n < 0 ? 0 : static_cast<size_t>(n));
+    TIntArray& a = n < 0 ? none : made;
+    for (size_t i = 0; i < a.size(); ++i)
+      a[i] = 0;
+    TSnapshot snapshot;
+    for (int tick = 0; tick < 3; ++tick) {
+      if (!a.empty()) a[a.size() - 1] = static_cast<int32_t>((a.size() - 1) * (tick % 2));
+      ASSERT_TRUE(snapshot.Refresh(a, -1, -1, 200, 100)) << "tick " << tick;
+      EXPECT_EQ(std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()), Values(a));
+      EXPECT_NE(snapshot.PlotFor(200, 100), nullptr);
+    }
+  }
+}
+
 // Ticks after many writes, which both cores take in batches of columns: scattered ones, runs across
 // columns (passed over whole), runs within a column (moved, and passed over when the moves come
 // thick), runs of one value, which empty rows of their columns, a value no run makes, which the
