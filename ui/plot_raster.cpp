@@ -25,7 +25,11 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
   Columns_.Reset(d, W_ - 2 * BORDERSIZE);
   Rows_.Reset(d, H_ - 2 * BORDERSIZE);
   Counted_.assign(static_cast<size_t>(Columns_.Reach()) + 1, 0);  // counted anew as they move
-  if (!Rows_.Tabled()) return;                                    // no elements
+  Longest_ = 0;
+  if (!Rows_.Tabled()) return;  // no elements
+
+  for (int k = 0; k < Columns(); ++k)
+    Longest_ = std::max(Longest_, ColumnFirst(k + 1) - ColumnFirst(k));
 
   const int reach = Rows_.Reach();
   RowFirst_.resize(static_cast<size_t>(reach) + 2);

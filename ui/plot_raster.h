@@ -44,8 +44,10 @@ class TPlotRaster {
   // of column k (k = 0 .. the last column + 1, which gives n at least).
   int ColumnOf(size_t i) const { return Columns_.MagnitudeOf(static_cast<uint32_t>(i)); }
   size_t ColumnFirst(int k) const { return static_cast<size_t>(Columns_.First(k)); }
-  // The number of columns: magnitudes 0 .. the last.
+  // The number of columns: magnitudes 0 .. the last; and the most elements a column holds (none
+  // without elements).
   int Columns() const { return Columns_.Reach() + 1; }
+  size_t LongestColumn() const { return Longest_; }
   // Column k made anew from the run's live array, copying it into copy on the way, by the pass
   // with part's scratch; its counts are made when it next moves.
   void PassColumn(const TWord* live, int32_t* copy, int k, int part);
@@ -121,6 +123,7 @@ class TPlotRaster {
 
   bool Built_ = false;
   size_t N_ = 0;
+  size_t Longest_ = 0;  // elements of the longest column
   int W_ = 0;
   int H_ = 0;
   size_t Words_ = 1;

@@ -41,11 +41,8 @@ bool TSnapshot::Refresh(TIntArrayReader a, int32_t l, int32_t r, int w, int h) {
   try {
     Claimed_.resize(a.MarkWords());
     ClaimedWordMarks_.resize((a.MarkWords() + 63) / 64);
-    size_t longest = 0;  // of the columns, in elements
-    for (int k = 0; k < Raster_.Columns(); ++k)
-      longest = std::max(longest, Raster_.ColumnFirst(k + 1) - Raster_.ColumnFirst(k));
     for (std::vector<uint32_t>& stretches : Stretches_) {
-      const size_t room = longest / (TIntArray::Stretch * NTick::Share) + 1;
+      const size_t room = Raster_.LongestColumn() / (TIntArray::Stretch * NTick::Share) + 1;
       if (stretches.size() < room) stretches.resize(room);
     }
     Raster_.PrepareMoves();
