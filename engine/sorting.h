@@ -207,14 +207,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // Wakes a holding or pacing worker to look again.
   void WakeHolder();
 
-  std::string Algorithm_;
-  [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   // What the window asks of the steps: detail steps paced, and the counts published at the next
   // step (which Counts asks for, even though it is const).
   static constexpr uint32_t DetailsShown = 1;
   static constexpr uint32_t CountsWanted = 2;
   mutable std::atomic<uint32_t> Asked_{0};
   std::atomic<int32_t> Running_{0};
+  // What no step reads, after the two words that every step reads: those stay close to the start
+  // of the run with the counts, in reach of short instructions.
+  std::string Algorithm_;
+  [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   // The pause: the flag, the paced steps the window has let the run take while paused (StepOnce),
   // and a word that every change of the three (pause, step, stop) counts on, which the holding
   // worker waits on; only the worker counts the steps taken and writes Holding_, and the window
