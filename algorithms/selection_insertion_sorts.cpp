@@ -40,15 +40,18 @@ int32_t TInsertionsort::Run(TSorting& run) {
   return 0;
 }
 
+// Positions are 64-bit, the width of the array's index, though every one fits in 32 bits: GCC then
+// keeps a position in one register across the steps' calls, where a 32-bit one took it two (the
+// position and its widened copy) and the shifts' loop had too few registers for them.
 int32_t TShellsort::Run(TSorting& run) {
   TIntArray& a = run.A;
-  const auto n = static_cast<int32_t>(a.size());
-  int32_t gap = n / 2;
+  const auto n = static_cast<int64_t>(a.size());
+  int64_t gap = n / 2;
   if (!run.Update(2)) return 0;
   while (gap > 0) {
-    for (int32_t i = gap; i < n; ++i) {
+    for (int64_t i = gap; i < n; ++i) {
       const int32_t v = a[i];
-      int32_t j = i;
+      int64_t j = i;
       run.L = 0;
       run.R = i;
       while (j >= gap && Greater_(run, a[j - gap], v)) {
@@ -68,7 +71,7 @@ int32_t TShellsort::Run(TSorting& run) {
       run.L = n - 1 - gap;
       run.R = n - 1;
     }
-    gap = NextGap(gap);
+    gap = NextGap(static_cast<int32_t>(gap));
     if (!run.Update(1)) return 0;
   }
   return 0;

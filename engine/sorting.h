@@ -174,13 +174,18 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   friend class TSortingAlgorithm;  // counts the algorithms' comparisons and buffer writes
 
   // What the worker has counted (A counts its writes): plain words, which only the worker reads
-  // and writes while it runs, so that counting costs an add to memory.
+  // and writes while it runs, so that counting costs an add to memory. Declared right after the
+  // markers, so that the words a step writes (the array's write count, the markers, the counts of
+  // a comparison and of a detail step) lie together and close to the start of the run, where the
+  // adds to them are short instructions; in the algorithms' tightest loops (a Shellsort's shifts)
+  // a count further on cost measurably more.
   struct TTally {
     uint64_t Comparisons = 0;
-    uint64_t AuxWrites = 0;
-    uint64_t PassSteps = 0;
     uint64_t DetailSteps = 0;
+    uint64_t PassSteps = 0;
+    uint64_t AuxWrites = 0;
   };
+  TTally Tally_;
   // The worker's counts, and the counts as it last published them.
   TCounts Tally() const;
   TCounts Published() const;
@@ -202,14 +207,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // Wakes a holding or pacing worker to look again.
   void WakeHolder();
 
-  std::string Algorithm_;
-  [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   // What the window asks of the steps: detail steps paced, and the counts published at the next
   // step (which Counts asks for, even though it is const).
   static constexpr uint32_t DetailsShown = 1;
   static constexpr uint32_t CountsWanted = 2;
   mutable std::atomic<uint32_t> Asked_{0};
   std::atomic<int32_t> Running_{0};
+  // What no step reads, after the two words that every step reads: those stay close to the start
+  // of the run with the counts, in reach of short instructions.
+  std::string Algorithm_;
+  [[maybe_unused]] wxFrame* Frame_ = nullptr;  // the window that created the run; never read
   // The pause: the flag, the paced steps the window has let the run take while paused (StepOnce),
   // and a word that every change of the three (pause, step, stop) counts on, which the holding
   // worker waits on; only the worker counts the steps taken and writes Holding_, and the window
@@ -219,8 +226,7 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   std::atomic<uint32_t> Wake_{0};
   std::atomic<int32_t> Holding_{0};
   std::atomic<uint32_t> StepsTaken_{0};
-  // The counts: the worker's, those it has published, and the run's time.
-  TTally Tally_;
+  // The counts the worker has published (its own are Tally_, above), and the run's time.
   struct {
     TCount Comparisons{0};
     TCount Writes{0};
