@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -14,6 +15,22 @@ namespace {
 
 // The panel's white, and how much of the plot shows through it.
 constexpr int PanelAlpha = 210;
+// The panel's pixel (BGRA) under text of each ink coverage: the ink covers the panel's white, and
+// where there is none the panel lets the plot show through. Worked out once for the 256 coverages:
+// the panel is made anew at every tick while a run counts, and two divisions per pixel cost more
+// than the rest of making it.
+constexpr std::array<uint32_t, 256> PanelPixels = [] {
+  std::array<uint32_t, 256> pixels{};
+  for (int ink = 0; ink < 256; ++ink) {
+    const int alpha = ink + PanelAlpha * (255 - ink) / 255;
+    const int grey = 255 * PanelAlpha * (255 - ink) / 255 / alpha;
+    pixels[static_cast<size_t>(ink)] = static_cast<uint32_t>(alpha) << 24 |
+                                       static_cast<uint32_t>(grey) << 16 |
+                                       static_cast<uint32_t>(grey) << 8 |
+                                       static_cast<uint32_t>(grey);
+  }
+  return pixels;
+}();
 constexpr int Margin = 8;   // window units from the plot's corner
 constexpr int Padding = 6;  // window units around the text
 
@@ -123,16 +140,11 @@ void TCountsOverlay::Make() {
   Picture_.W = w;
   Picture_.H = h;
   Picture_.Pixels.resize(coverage.size());
-  // The text over the panel: its ink covers the panel's white; where there is none the panel lets
-  // the plot show through.
+  // The text over the panel, a pixel for each coverage.
   for (int y = 0; y < h; ++y) {
     uint32_t* row = Picture_.Pixels.data() + static_cast<size_t>(h - 1 - y) * w;  // bottom-up
     const uint8_t* ink = coverage.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const int alpha = ink[x] + PanelAlpha * (255 - ink[x]) / 255;
-      const int grey = 255 * PanelAlpha * (255 - ink[x]) / 255 / alpha;
-      row[x] = static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(grey) << 16 |
-               static_cast<uint32_t>(grey) << 8 | static_cast<uint32_t>(grey);
-    }
+    for (int x = 0; x < w; ++x)
+      row[x] = PanelPixels[ink[x]];
   }
 }
