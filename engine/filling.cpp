@@ -9,7 +9,7 @@
 #include "engine/draw_stream.h"
 #include "engine/random.h"
 #include "engine/sfmt.h"
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 
 namespace {
 

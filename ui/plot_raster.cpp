@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 #include "ui/border_size.h"
 #include "ui/lanes.h"
 #include "ui/tick.h"

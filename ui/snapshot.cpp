@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 #include "ui/lanes.h"
 #include "ui/tick.h"
 

@@ -22,7 +22,7 @@
 //    (TPlotRaster::TMoves), a column with more moves than one in ElementsPerMove of its elements
 //    passed over anew once it is left. A tick that wrote most of the array thus costs about one
 //    whole pass, and one that wrote a part, whether in runs or scattered, that part's columns.
-// 3. That plan carried out on two cores (RunBatchesOnTwoCores, engine/two_cores.h), which take
+// 3. That plan carried out on two cores (RunBatchesOnTwoCores, engine/cores.h), which take
 //    batches of columns in turn, so that each core moves the centres of its own columns only.
 // 4. The raster (TPlotRaster::Build, ui/plot_raster.cpp): the whole plot made anew in one pass over
 //    every element, copying the run's array on the way, on two cores in batches of columns; and

@@ -12,7 +12,7 @@
 #include "engine/orders.h"
 #include "engine/random.h"
 #include "engine/sfmt.h"
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 #include "reference_elements.h"
 #include "run_harness.h"
 

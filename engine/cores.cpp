@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 
 #include <atomic>
 #include <cassert>

@@ -12,7 +12,7 @@
 
 #include "address_space.h"
 #include "sanitizers.h"
-#include "engine/two_cores.h"
+#include "engine/cores.h"
 
 namespace {
 
