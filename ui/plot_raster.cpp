@@ -35,7 +35,7 @@ void TPlotRaster::Prepare(size_t n, int w, int h) {
   RowFirst_.resize(static_cast<size_t>(reach) + 2);
   for (int k = 0; k <= reach + 1; ++k)
     RowFirst_[static_cast<size_t>(k)] = static_cast<uint32_t>(Rows_.First(k));
-  for (int part = 0; part < 2; ++part) {
+  for (int part = 0; part < MostParts; ++part) {
     // One word more than the rows need: the bit after the last row is never set, which ends the
     // search for the end of a run of marked rows.
     RowBits_[part].assign(static_cast<size_t>(reach) / 64 + 2, 0);
@@ -409,18 +409,18 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
   const int columns = Columns();
   const auto n = static_cast<int64_t>(N_);
   auto elementOf = [&](int column) { return std::min(Columns_.First(column), n); };
-  if (N_ < NTick::TwoCorePassElements) {
+  if (N_ < NTick::HelpedPassElements) {
     auto values = makeValues(0, elementOf(columns));
     TPass(*this, 0).Columns(values, 0, columns);
   } else {
-    // Both cores, by batches of columns.
+    // Several cores, by batches of columns.
     auto batch = [&](int which, int b) {
       const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
       const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
       auto values = makeValues(elementOf(first), elementOf(end));
       TPass(*this, which).Columns(values, first, end);
     };
-    RunBatchesOnTwoCores(NTick::PassBatches, batch);
+    RunBatchesOnCores(NTick::PassBatches, batch);
   }
   // The table's columns hold every position, so the copy is whole: n - 1 rounded to a float is off
   // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/cores.h"
 #include "engine/shared_words.h"
 #include "ui/plot_scale.h"
 
@@ -53,10 +54,10 @@ class TPlotRaster {
   void PassColumn(const TWord* live, int32_t* copy, int k, int part);
 
   // Moves of elements of a prepared raster, one by one, quickest for neighbouring elements, which
-  // share a column. Moves on two threads at once must keep to columns of their own, and each
-  // thread has a part of its own (0 or 1). A column with more moves than a pass over it is worth
-  // is passed over anew once it is left (and counted again when it next moves); Finish does that
-  // for the last one.
+  // share a column. Moves on several threads at once must keep to columns of their own, and each
+  // thread has a part of its own (0 .. MostParts - 1). A column with more moves than a pass over it
+  // is worth is passed over anew once it is left (and counted again when it next moves); Finish
+  // does that for the last one.
   class TMoves {
    public:
     TMoves(TPlotRaster& raster, int part) : Raster_(raster), Part_(part) {}
@@ -136,6 +137,6 @@ class TPlotRaster {
   // For the pass: the rows' boundaries First(k) as 32-bit values, and per part the rows met in the
   // column at hand, a bit each.
   std::vector<uint32_t> RowFirst_;
-  std::vector<uint64_t> RowBits_[2];
-  std::vector<uint8_t> Seen_[2];
+  std::vector<uint64_t> RowBits_[MostParts];
+  std::vector<uint8_t> Seen_[MostParts];
 };

@@ -184,17 +184,18 @@ bool TSnapshot::CopyColumns(TIntArrayReader a, int firstColumn, int endColumn, i
 
 bool TSnapshot::CopyWritten(TIntArrayReader a, size_t stretches) {
   const int columns = Raster_.Columns();
-  if (stretches * TIntArray::Stretch < NTick::TwoCoreCopyElements)
+  if (stretches * TIntArray::Stretch < NTick::HelpedCopyElements)
     return CopyColumns(a, 0, columns, 0);
-  // Both cores, by batches of columns: each moves the centres of its own columns only.
-  bool moving[2] = {true, true};
+  // Several cores, by batches of columns: each moves the centres of its own columns only.
+  bool moving[MostParts];
+  std::fill_n(moving, MostParts, true);
   auto batch = [&](int which, int b) {
     const int first = static_cast<int>(int64_t{columns} * b / NTick::PassBatches);
     const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
     if (!CopyColumns(a, first, end, which)) moving[which] = false;
   };
-  RunBatchesOnTwoCores(NTick::PassBatches, batch);
-  return moving[0] && moving[1];
+  RunBatchesOnCores(NTick::PassBatches, batch);
+  return std::all_of(moving, moving + MostParts, [](bool m) { return m; });
 }
 
 void TSnapshot::FitPlot(int w, int h) {

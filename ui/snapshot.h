@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/cores.h"
 #include "engine/counts.h"
 #include "engine/int_array.h"
 #include "engine/large_array.h"
@@ -78,7 +79,7 @@ class TSnapshot {
   // their stretches.
   std::vector<uint64_t> Claimed_;
   std::vector<uint64_t> ClaimedWordMarks_;
-  std::vector<uint32_t> Stretches_[2];  // each core's room for the stretches of a column
+  std::vector<uint32_t> Stretches_[MostParts];  // each part's room for the stretches of a column
   ERefreshed Refreshed_ = ERefreshed::Whole;
   TCounts Counts_;
 };

@@ -22,12 +22,12 @@
 //    (TPlotRaster::TMoves), a column with more moves than one in ElementsPerMove of its elements
 //    passed over anew once it is left. A tick that wrote most of the array thus costs about one
 //    whole pass, and one that wrote a part, whether in runs or scattered, that part's columns.
-// 3. That plan carried out on two cores (RunBatchesOnTwoCores, engine/cores.h), which take
-//    batches of columns in turn, so that each core moves the centres of its own columns only.
+// 3. That plan carried out by the GUI thread and its helpers (RunBatchesOnCores, engine/cores.h),
+//    which take batches of columns in turn, so that each moves the centres of its own columns only.
 // 4. The raster (TPlotRaster::Build, ui/plot_raster.cpp): the whole plot made anew in one pass over
-//    every element, copying the run's array on the way, on two cores in batches of columns; and
-//    where the centres could not be kept up in stage 2 (a value outside the array's range, which
-//    no run makes), anew from the copy.
+//    every element, copying the run's array on the way, by the same threads in batches of columns;
+//    and where the centres could not be kept up in stage 2 (a value outside the array's range,
+//    which no run makes), anew from the copy.
 // Then the paint (ui/array_views.cpp, ui/cpu_drawing.cpp) draws the raster as it is.
 namespace NTick {
 
@@ -39,13 +39,13 @@ constexpr size_t PrefetchAhead = 8;
 // Stage 2: a column with more moves than one in this many of its elements is passed over anew once
 // it is left: moving its centres one by one would cost more. BM_Tick/changed.
 constexpr int64_t ElementsPerMove = 32;
-// Stage 3: below this many elements written one core copies them quicker than it wakes the other.
-// BM_Tick/changed at small k.
-constexpr size_t TwoCoreCopyElements = size_t{1} << 16;
-// Stage 4: below this many elements one core makes the whole plot quicker than it wakes the
-// other; above, the cores take the columns in this many batches in turn, so that the core the
-// sort's worker leaves more of does more (stage 3 too). BM_Tick.
-constexpr size_t TwoCorePassElements = size_t{1} << 18;
+// Stage 3: below this many elements written the GUI thread copies them quicker than it wakes the
+// helpers. BM_Tick/changed at small k.
+constexpr size_t HelpedCopyElements = size_t{1} << 16;
+// Stage 4: below this many elements the GUI thread makes the whole plot quicker than it wakes the
+// helpers; above, the threads take the columns in this many batches in turn, so that a thread the
+// scheduler gives more of a core does more (stage 3 too). BM_Tick.
+constexpr size_t HelpedPassElements = size_t{1} << 18;
 constexpr int PassBatches = 64;
 // Stage 4: the pass goes through a column's elements in spans of these lengths, looking up only
 // the values outside the rows met so far (skipping) or every value's row (marking). BM_Tick.

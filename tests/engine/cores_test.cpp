@@ -1,96 +1,163 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Work split over two threads: who runs which half, nested calls, failures.
+// Work split over several threads: who runs which part, batches, nested calls, failures.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "address_space.h"
-#include "sanitizers.h"
 #include "engine/cores.h"
+#include "engine/platform.h"
+#include "sanitizers.h"
 
 namespace {
 
-// The threads that ran the two halves of one call.
-struct THalves {
-  std::thread::id Ran[2];
-  int Runs[2] = {0, 0};
+// The threads that ran the parts of one call.
+struct TParts {
+  std::thread::id Ran[MostParts];
+  int Runs[MostParts] = {};
 
   void operator()(int part) {
     Ran[part] = std::this_thread::get_id();
     ++Runs[part];
   }
-  bool Once() const { return Runs[0] == 1 && Runs[1] == 1; }
+  bool Once(int parts) const {
+    for (int p = 0; p < MostParts; ++p)
+      if (Runs[p] != (p < parts ? 1 : 0)) return false;
+    return true;
+  }
+  bool AllOn(std::thread::id thread, int parts) const {
+    for (int p = 0; p < parts; ++p)
+      if (Ran[p] != thread) return false;
+    return true;
+  }
 };
 
-TEST(TwoCores, TheCallerRunsTheFirstHalfAndAHelperTheSecond) {
-  THalves halves;
+TEST(Cores, TheCallerRunsTheFirstPartAndEachHelperOneOfTheOthers) {
+  for (int parts = 1; parts <= MostParts; ++parts) {
+    SCOPED_TRACE(parts);
+    TParts ran;
+    RunOnCores(parts, ran);
+    EXPECT_TRUE(ran.Once(parts));
+    EXPECT_EQ(ran.Ran[0], std::this_thread::get_id());
+    std::set<std::thread::id> threads(ran.Ran, ran.Ran + parts);
+    EXPECT_EQ(threads.size(), static_cast<size_t>(parts));
+  }
+  TParts halves;  // two cores: the caller and the first helper
   RunOnTwoCores(halves);
-  EXPECT_TRUE(halves.Once());
-  EXPECT_EQ(halves.Ran[0], std::this_thread::get_id());
+  EXPECT_TRUE(halves.Once(2));
   EXPECT_NE(halves.Ran[1], std::this_thread::get_id());
 }
 
-// Splits work from within half outer of a split: exits with 0 when the thread that ran that half
-// ran both inner halves.
-void SplitWithinAHalf(int outer) {
-  alarm(10);  // a call that waits for itself ends here
-  THalves inner;
-  std::thread::id caller;
-  auto halves = [&](int part) {
-    if (part != outer) return;
-    caller = std::this_thread::get_id();
-    RunOnTwoCores(inner);
+// Every batch runs once, on the threads of the parts, each batch with its own thread's part.
+TEST(Cores, EveryBatchRunsOnceOnThePartsThreads) {
+  ASSERT_GE(BatchParts(), 2);
+  ASSERT_LE(BatchParts(), MostParts);
+  constexpr int Batches = 1000;
+  std::atomic<int> runs[Batches] = {};
+  std::atomic<bool> consistent{true};
+  TParts threads;
+  RunOnCores(MostParts, threads);  // the threads each part runs on
+  auto batch = [&](int part, int b) {
+    ++runs[b];
+    if (part >= BatchParts() || std::this_thread::get_id() != threads.Ran[part]) consistent = false;
   };
-  RunOnTwoCores(halves);
-  std::exit(inner.Once() && inner.Ran[0] == caller && inner.Ran[1] == caller ? 0 : 1);
+  RunBatchesOnCores(Batches, batch);
+  for (int b = 0; b < Batches; ++b)
+    ASSERT_EQ(runs[b], 1) << b;
+  EXPECT_TRUE(consistent);
 }
 
-// A call from within either half runs both inner halves on the thread that calls. From the
-// helper's half it used to wait for the helper itself: the child would hang until its alarm.
-TEST(TwoCores, ACallFromWithinAHalfRunsBothOnItsThread) {
+// Exits with 0 when batches are shared by that many parts in a process allowed the first
+// `processors` of the processors it may run on, from its start.
+void BatchPartsOn(int processors, int parts) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) std::exit(2);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < processors; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, &set);
+    ++kept;
+  }
+  if (sched_setaffinity(0, sizeof set, &set) != 0) std::exit(2);
+  std::exit(BatchParts() == parts ? 0 : 1);
+}
+
+// As many threads share batches as leave the sort's worker a processor: on two processors a second
+// helper would only take the worker's time.
+TEST(Cores, BatchesLeaveTheWorkerAProcessor) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int outer : {0, 1}) {
-    SCOPED_TRACE(outer == 0 ? "from the caller's half" : "from the helper's half");
-    EXPECT_EXIT(SplitWithinAHalf(outer), testing::ExitedWithCode(0), "");
+  const auto processors = static_cast<int>(UsableProcessors());
+  for (auto [allowed, parts] : {std::pair{1, 2}, {2, 2}, {3, 2}, {4, 3}, {15, 3}}) {
+    if (allowed > processors) continue;  // not on this machine
+    SCOPED_TRACE(allowed);
+    EXPECT_EXIT(BatchPartsOn(allowed, parts), testing::ExitedWithCode(0), "");
   }
 }
 
-// What the caller's half throws reaches the caller, once the helper's half has ended: the halves
-// share the work's state, which must not be left to a helper still running.
-TEST(TwoCores, AFailureOfTheCallersHalfWaitsForTheHelpersHalf) {
-  std::atomic<bool> helperDone{false};
-  auto halves = [&](int part) {
-    if (part == 0) throw std::runtime_error("first half");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    helperDone = true;
+// Splits work from within part outer of a split: exits with 0 when the thread that ran that part
+// ran every inner part.
+void SplitWithinAPart(int outer) {
+  alarm(10);  // a call that waits for itself ends here
+  TParts inner;
+  std::thread::id caller;
+  auto parts = [&](int part) {
+    if (part != outer) return;
+    caller = std::this_thread::get_id();
+    RunOnCores(MostParts, inner);
   };
-  EXPECT_THROW(RunOnTwoCores(halves), std::runtime_error);
-  EXPECT_TRUE(helperDone);
-  THalves next;  // and the helper serves the next call
-  RunOnTwoCores(next);
-  EXPECT_TRUE(next.Once());
+  RunOnCores(MostParts, parts);
+  std::exit(inner.Once(MostParts) && inner.AllOn(caller, MostParts) ? 0 : 1);
+}
+
+// A call from within any part runs every inner part on the thread that calls. From a helper's part
+// it used to wait for the helper itself: the child would hang until its alarm.
+TEST(Cores, ACallFromWithinAPartRunsEveryPartOnItsThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int outer = 0; outer < MostParts; ++outer) {
+    SCOPED_TRACE(outer == 0 ? "from the caller's part" : "from a helper's part");
+    EXPECT_EXIT(SplitWithinAPart(outer), testing::ExitedWithCode(0), "");
+  }
+}
+
+// What the caller's part throws reaches the caller, once the helpers' parts have ended: the parts
+// share the work's state, which must not be left to a helper still running.
+TEST(Cores, AFailureOfTheCallersPartWaitsForTheHelpersParts) {
+  std::atomic<int> helpersDone{0};
+  auto parts = [&](int part) {
+    if (part == 0) throw std::runtime_error("first part");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ++helpersDone;
+  };
+  EXPECT_THROW(RunOnCores(MostParts, parts), std::runtime_error);
+  EXPECT_EQ(helpersDone, MostParts - 1);
+  TParts next;  // and the helpers serve the next call
+  RunOnCores(MostParts, next);
+  EXPECT_TRUE(next.Once(MostParts));
 }
 
 #ifndef TAUSCHWERK_SANITIZED
 // Leaves no address space for a thread's stack, then splits work: exits with 0 when the caller
-// ran both halves.
+// ran every part.
 void SplitWithoutAddressSpace() {
   LimitAddressSpace(size_t{1} << 20);
-  THalves halves;
-  RunOnTwoCores(halves);  // the first call in this process: it tries to make the helper
-  const auto here = std::this_thread::get_id();
-  std::exit(halves.Once() && halves.Ran[0] == here && halves.Ran[1] == here ? 0 : 1);
+  TParts parts;
+  RunOnCores(MostParts, parts);  // the first call in this process: it tries to make the helpers
+  std::exit(parts.Once(MostParts) && parts.AllOn(std::this_thread::get_id(), MostParts) ? 0 : 1);
 }
 #endif
 
-// Where no thread can be made, both halves run on the caller.
-TEST(TwoCores, WithoutAHelperThreadTheCallerRunsBoth) {
+// Where no thread can be made, every part runs on the caller.
+TEST(Cores, WithoutHelperThreadsTheCallerRunsEveryPart) {
 #ifdef TAUSCHWERK_SANITIZED
   GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
 #else

@@ -121,7 +121,7 @@ TEST(PlotView, DrawsTheSquaresOfItsFormula) {
       }
     }
   }
-  // Arrays large enough to be split between two cores, on the window's canvas and odd ones.
+  // Arrays large enough to be split between the threads of a pass, on the window's canvas and odd ones.
   for (auto [w, h] : {std::pair{914, 514}, {641, 479}, {17, 13}, {9, 7}, {3, 2}}) {
     const std::vector<int32_t> a = RandomValues(random, 1000003);
     ASSERT_EQ(DrawnCentres(w, h, a), ReferenceCentres(w, h, a)) << w << "x" << h;

@@ -142,12 +142,12 @@ TEST(Snapshot, TheSmallestArraysAreTakenTickAfterTick) {
   }
 }
 
-// Ticks after many writes, which both cores take in batches of columns: scattered ones, runs across
+// Ticks after many writes, which the threads of a tick take in batches of columns: scattered ones, runs across
 // columns (passed over whole), runs within a column (moved, and passed over when the moves come
 // thick), runs of one value, which empty rows of their columns, a value no run makes, which the
 // plot cannot be moved for (it is built from the copy instead), and writes to most of the array,
 // still taken column by column.
-TEST(Snapshot, ManyWritesOnBothCoresAsAWholeCopyWouldBe) {
+TEST(Snapshot, ManyWritesOnSeveralCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
   TIntArray a = MakeElements(n, EOrders::Random);
