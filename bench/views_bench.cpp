@@ -387,6 +387,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   takes.reserve(4096);
   double gui = 0;
   double process = 0;
+  double comparisons = 0;  // the sort's in the ten seconds, as the ticks took them: its pace
   for (auto _ : state) {
     wxCommandEvent click(wxEVT_BUTTON, Window->StartStopButton->GetId());
     click.SetEventObject(Window->StartStopButton);
@@ -400,6 +401,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         swaps.clear();
         gui = -CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         process = -CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        comparisons = -static_cast<double>(Window->Snapshot().Counts().Comparisons);
         Window->PaintPanelCanvas->SetSwapObserver(
             [&] { swaps.push_back(std::chrono::steady_clock::now()); });
         takes.clear();
@@ -411,6 +413,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
         if (!Window->Running()) state.SkipWithError("the run ended before the frames were counted");
         gui += CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        comparisons += static_cast<double>(Window->Snapshot().Counts().Comparisons);
         Window->Takes = nullptr;
         sent = layer.PixelsSent() - sent;
         Window->PaintPanelCanvas->SetSwapObserver({});
@@ -438,6 +441,7 @@ void BM_Frames(benchmark::State& state, TFramesCase c) {
   }
   state.counters["gui_cpu"] = gui / 10.0 * 100.0;
   state.counters["proc_cpu"] = process / 10.0 * 100.0;
+  state.counters["comparisons_per_s"] = comparisons / 10.0;
   state.counters["canvas_w"] = Window->PaintPanelCanvas->GetSize().x;
   state.counters["canvas_h"] = Window->PaintPanelCanvas->GetSize().y;
   if (c.Counts) Window->ToggleCounts();

@@ -17,17 +17,57 @@ namespace {
 // call from within a part runs every part on its own thread (a helper would wait for itself).
 thread_local bool InPart = false;
 
-// A helper's mailbox. Call counts, not flags: the helper runs each call once, and the caller
-// waits for its own call's number.
+}  // namespace
+
+bool TCallBox::Take(uint32_t call) {
+  uint32_t before = call - 1;
+  return Begun_.compare_exchange_strong(before, call, std::memory_order_acq_rel);
+}
+
+void TCallBox::Offer(void (*part)(void*, int), void* context, int which) {
+  [[maybe_unused]] const bool serving = Serving_.exchange(true, std::memory_order_relaxed);
+  assert(!serving && "RunOnCores: one caller at a time");
+  Part_ = part;
+  Context_ = context;
+  Which_ = which;
+  Called_.fetch_add(1, std::memory_order_release);
+}
+
+bool TCallBox::Run(uint32_t call) {
+  if (!Take(call)) return false;  // its caller left it out
+  const bool inPart = InPart;
+  InPart = true;
+  Part_(Context_, Which_);
+  InPart = inPart;
+  Done_.store(call, std::memory_order_release);
+  Done_.notify_one();
+  return true;
+}
+
+void TCallBox::End(EUnbegun unbegun) {
+  const uint32_t call = Called_.load(std::memory_order_relaxed);  // only the caller adds to it
+  if (unbegun == EUnbegun::Wait || !Take(call)) {
+    for (uint32_t done = Done_.load(std::memory_order_acquire); done != call;
+         done = Done_.load(std::memory_order_acquire)) {
+      Done_.wait(done, std::memory_order_acquire);
+    }
+  }
+  Serving_.store(false, std::memory_order_relaxed);
+}
+
+void TLender::Serve() {
+  const uint32_t call = Box_.Called_.load(std::memory_order_acquire);
+  if (call != Box_.Begun_.load(std::memory_order_relaxed)) Box_.Run(call);
+}
+
+namespace {
+
+// A helper thread, which serves the calls of one part, asleep between them.
 struct THelper {
   explicit THelper(int part) : Which(part) {}
 
   const int Which;  // the part it runs
-  std::atomic<uint32_t> Called{0};
-  std::atomic<uint32_t> Done{0};
-  void (*Part)(void*, int) = nullptr;  // written before Called, read after it
-  void* Context = nullptr;
-  std::atomic<bool> Serving{false};  // a call is under way: there is one caller at a time
+  TCallBox Box;
   std::unique_ptr<TThread> Thread;
 
   static void* Serve(void* argument) {
@@ -35,30 +75,9 @@ struct THelper {
     InPart = true;
     uint32_t served = 0;
     for (;;) {
-      helper->Called.wait(served, std::memory_order_acquire);
-      served = helper->Called.load(std::memory_order_acquire);
-      helper->Part(helper->Context, helper->Which);
-      helper->Done.store(served, std::memory_order_release);
-      helper->Done.notify_one();
+      served = helper->Box.Await(served);
+      helper->Box.Run(served);
     }
-  }
-
-  void Call(void (*part)(void*, int), void* context) {
-    [[maybe_unused]] const bool serving = Serving.exchange(true, std::memory_order_relaxed);
-    assert(!serving && "RunOnCores: one caller at a time");
-    Part = part;
-    Context = context;
-    Called.fetch_add(1, std::memory_order_release);
-    Called.notify_one();
-  }
-
-  void Join() {
-    const uint32_t call = Called.load(std::memory_order_relaxed);  // only the caller adds to it
-    for (uint32_t done = Done.load(std::memory_order_acquire); done != call;
-         done = Done.load(std::memory_order_acquire)) {
-      Done.wait(done, std::memory_order_acquire);
-    }
-    Serving.store(false, std::memory_order_relaxed);
   }
 };
 
@@ -79,35 +98,62 @@ THelper* Helper(int p) {
   return nullptr;
 }
 
+std::atomic<TLender*> Lender{nullptr};
+
 }  // namespace
+
+void LendProcessor(TLender* lender) {
+  Lender.store(lender, std::memory_order_release);
+}
+
+void EndLending(TLender* lender) {
+  Lender.compare_exchange_strong(lender, nullptr, std::memory_order_acq_rel);
+}
 
 int BatchParts() {
   static const int parts = std::clamp(static_cast<int>(UsableProcessors()) - 1, 2, MostParts);
   return parts;
 }
 
-void RunOnCores(int parts, void (*part)(void* context, int part), void* context) {
+void RunOnCores(int parts, void (*part)(void* context, int part), void* context, EUnbegun unbegun,
+                bool lend) {
   assert(parts >= 1 && parts <= MostParts);
+  assert(!lend || unbegun == EUnbegun::Skip);
   if (InPart) {
     for (int p = 0; p < parts; ++p)
       part(context, p);
     return;
   }
-  THelper* helpers[MostParts] = {};
-  for (int p = 1; p < parts; ++p)
-    if ((helpers[p] = Helper(p)) != nullptr) helpers[p]->Call(part, context);
+  // Where the helpers would share the lender's processor, the lender takes the second part
+  // instead, at its own pace: it is left out of a call it has not begun in time.
+  static const bool shared = UsableProcessors() <= 3;
+  TLender* const lender = lend && parts == 2 && shared ? Lender.load(std::memory_order_acquire)
+                                                       : nullptr;
+  TCallBox* boxes[MostParts] = {};
+  for (int p = 1; p < parts; ++p) {
+    if (p == 1 && lender != nullptr) {
+      boxes[p] = &lender->Box_;
+      boxes[p]->Offer(part, context, p);
+      lender->Wake();
+    } else if (THelper* helper = Helper(p)) {
+      boxes[p] = &helper->Box;
+      boxes[p]->Offer(part, context, p);
+      boxes[p]->Notify();
+    }
+  }
   // A helper's part may still be running when the caller's part throws: wait for them either way.
-  struct TJoin {
-    THelper** Helpers;
+  struct TEnd {
+    TCallBox** Boxes;
     int Parts;
-    ~TJoin() {
+    EUnbegun Unbegun;
+    ~TEnd() {
       for (int p = 1; p < Parts; ++p)
-        if (Helpers[p] != nullptr) Helpers[p]->Join();
+        if (Boxes[p] != nullptr) Boxes[p]->End(Unbegun);
       InPart = false;
     }
-  } join{helpers, parts};
+  } end{boxes, parts, unbegun};
   InPart = true;
   part(context, 0);
   for (int p = 1; p < parts; ++p)
-    if (helpers[p] == nullptr) part(context, p);
+    if (boxes[p] == nullptr) part(context, p);
 }

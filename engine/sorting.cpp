@@ -38,7 +38,9 @@ std::shared_ptr<TSorting> TSorting::Create(const std::string& name, int32_t n, E
   return run;
 }
 
-TSorting::~TSorting() = default;  // a thread still held is released without waiting
+TSorting::~TSorting() {  // a thread still held is released without waiting
+  EndLending(&Lender_);
+}
 
 void TSorting::Fail(bool outOfMemory, const char* message) noexcept {
   TFailure failure;
@@ -71,6 +73,11 @@ void TSorting::PublishCounts() {
 
 bool TSorting::Answer(uint32_t asked) {
   if ((asked & CountsWanted) != 0) PublishCounts();
+  if ((asked & BatchesLent) != 0) {
+    // With acquire, which sees the release of the ask and so the call offered before it.
+    Asked_.fetch_and(~BatchesLent, std::memory_order_acquire);
+    Lender_.Serve();
+  }
   return (asked & DetailsShown) != 0;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/cores.h"
 #include "engine/counts.h"
 #include "engine/filling.h"
 #include "engine/int_array.h"
@@ -26,13 +27,14 @@ class TThread;
 // writes the markers L and R and calls Update at every step.
 //
 // Threads: A, L, R, the running flag and the word of what is asked of the steps (details shown,
-// counts wanted) are the words the worker and the window share, each read and written whole
-// (relaxed). The worker clears the running flag with release and IsRunning reads it with acquire,
-// so a window that sees a stopped run copies the final array. The counts are the worker's own
-// words, which only it touches while it runs; it publishes them into words of their own when
-// another thread has asked for them, when it holds and when it ends, and Counts reads those whole
-// (relaxed). Start zeroes both before the worker exists; the worker publishes its final counts
-// before it releases the running flag.
+// counts wanted, a tick's batches lent) are the words the worker and the window share, each read
+// and written whole (relaxed; the batches' call is handed over with release and acquire). The
+// worker clears the running flag with release and IsRunning reads it with acquire, so a window that
+// sees a stopped run copies the final array. The counts are the worker's own words, which only it
+// touches while it runs; it publishes them into words of their own when another thread has asked
+// for them, when it holds and when it ends, and Counts reads those whole (relaxed). Start zeroes
+// both before the worker exists; the worker publishes its final counts before it releases the
+// running flag.
 class TSorting : public std::enable_shared_from_this<TSorting> {
  public:
   static constexpr int FPS = 50;  // view refreshes per second; the window's timer is 1000 / FPS ms
@@ -211,6 +213,7 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
   // step (which Counts asks for, even though it is const).
   static constexpr uint32_t DetailsShown = 1;
   static constexpr uint32_t CountsWanted = 2;
+  static constexpr uint32_t BatchesLent = 4;  // a tick's batches are offered to the worker
   mutable std::atomic<uint32_t> Asked_{0};
   std::atomic<int32_t> Running_{0};
   // What no step reads, after the two words that every step reads: those stay close to the start
@@ -235,6 +238,16 @@ class TSorting : public std::enable_shared_from_this<TSorting> {
     TCount DetailSteps{0};
   } Published_;
   TRunTime RunTime_;
+  // The worker's processor, lent to the window's ticks at its steps while it runs (RunOnCores).
+  class TWorkerLender : public TLender {
+   public:
+    explicit TWorkerLender(TSorting& run) : Run_(run) {}
+
+   private:
+    void Wake() override { Run_.Asked_.fetch_or(BatchesLent, std::memory_order_release); }
+    TSorting& Run_;
+  };
+  TWorkerLender Lender_{*this};
   // The slider's position, which a change of also counts on the wake word; and the worker's
   // schedule: when the last paced step ends at the tempo, ahead of the clock by the time that
   // steps shorter than a sleep still owe.

@@ -48,9 +48,11 @@ void TSorting::Start() {
       std::make_unique<TWorkerArgument>(TWorkerArgument{Algorithm_, shared_from_this()});
   // Set before the worker exists, so that its first step sees a running run.
   Running_.store(1, std::memory_order_relaxed);
+  LendProcessor(&Lender_);
   try {
     Thread_ = TThread::Create(&TSortingAlgorithm::RunAlgorithmThreaded, argument.get());
   } catch (...) {
+    EndLending(&Lender_);
     RunTime_.Hold();
     Running_.store(0, std::memory_order_release);
     throw;
@@ -65,6 +67,7 @@ void TSorting::Stop() {
     PublishCounts();
     RunTime_.Hold();
   }
+  EndLending(&Lender_);
   Running_.store(0, std::memory_order_release);
   WakeHolder();  // a paused run's worker goes on to see the stop
   // The worker never waits for itself, nor touches the handle that Start may still be storing; its

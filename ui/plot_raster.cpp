@@ -420,7 +420,7 @@ void TPlotRaster::Scan(TMakeValues makeValues) {
       auto values = makeValues(elementOf(first), elementOf(end));
       TPass(*this, which).Columns(values, first, end);
     };
-    RunBatchesOnCores(NTick::PassBatches, batch);
+    RunBatchesOnCores(NTick::PassBatches, batch, N_ >= NTick::LentElements);
   }
   // The table's columns hold every position, so the copy is whole: n - 1 rounded to a float is off
   // by less than a 2^-23 part, so position n - 1 lies less than a pixel beyond the last column on

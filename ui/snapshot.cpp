@@ -194,7 +194,8 @@ bool TSnapshot::CopyWritten(TIntArrayReader a, size_t stretches) {
     const int end = static_cast<int>(int64_t{columns} * (b + 1) / NTick::PassBatches);
     if (!CopyColumns(a, first, end, which)) moving[which] = false;
   };
-  RunBatchesOnCores(NTick::PassBatches, batch);
+  RunBatchesOnCores(NTick::PassBatches, batch,
+                    stretches * TIntArray::Stretch >= NTick::LentElements);
   return std::all_of(moving, moving + MostParts, [](bool m) { return m; });
 }
 

@@ -23,7 +23,8 @@
 //    passed over anew once it is left. A tick that wrote most of the array thus costs about one
 //    whole pass, and one that wrote a part, whether in runs or scattered, that part's columns.
 // 3. That plan carried out by the GUI thread and its helpers (RunBatchesOnCores, engine/cores.h),
-//    which take batches of columns in turn, so that each moves the centres of its own columns only.
+//    on two or three processors the sort's worker at its steps, which take batches of columns in
+//    turn, so that each moves the centres of its own columns only.
 // 4. The raster (TPlotRaster::Build, ui/plot_raster.cpp): the whole plot made anew in one pass over
 //    every element, copying the run's array on the way, by the same threads in batches of columns;
 //    and where the centres could not be kept up in stage 2 (a value outside the array's range,
@@ -42,6 +43,12 @@ constexpr int64_t ElementsPerMove = 32;
 // Stage 3: below this many elements written the GUI thread copies them quicker than it wakes the
 // helpers. BM_Tick/changed at small k.
 constexpr size_t HelpedCopyElements = size_t{1} << 16;
+// Stages 3 and 4: on two or three processors, batches over at least this many elements (written
+// ones in stage 3) are lent the sort's worker's processor: a Shearsort's sweep of a fifth of the
+// array a tick took the GUI thread's whole share of a frame without it. Fewer, and they keep within
+// that share, where lending would only take the worker's time (a Heapsort's sifts write a fortieth
+// of the array a tick). BM_Frames/Shearsort against BM_Unpaced/Heapsort.
+constexpr size_t LentElements = size_t{1} << 23;
 // Stage 4: below this many elements the GUI thread makes the whole plot quicker than it wakes the
 // helpers; above, the threads take the columns in this many batches in turn, so that a thread the
 // scheduler gives more of a core does more (stage 3 too). BM_Tick.

@@ -2,9 +2,9 @@
 // Work split over several threads: who runs which part, batches, nested calls, failures.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "address_space.h"
 #include "engine/cores.h"
 #include "engine/platform.h"
+#include "processors.h"
 #include "sanitizers.h"
 
 namespace {
@@ -79,16 +80,7 @@ TEST(Cores, EveryBatchRunsOnceOnThePartsThreads) {
 // Exits with 0 when batches are shared by that many parts in a process allowed the first
 // `processors` of the processors it may run on, from its start.
 void BatchPartsOn(int processors, int parts) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) std::exit(2);
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < processors; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    CPU_SET(cpu, &set);
-    ++kept;
-  }
-  if (sched_setaffinity(0, sizeof set, &set) != 0) std::exit(2);
+  if (!KeepToFirstProcessors(processors)) std::exit(2);
   std::exit(BatchParts() == parts ? 0 : 1);
 }
 
@@ -102,6 +94,109 @@ TEST(Cores, BatchesLeaveTheWorkerAProcessor) {
     SCOPED_TRACE(allowed);
     EXPECT_EXIT(BatchPartsOn(allowed, parts), testing::ExitedWithCode(0), "");
   }
+}
+
+// A lender for the tests: counts the calls offered to it, which it serves only where a thread
+// calls Serve.
+class TTestLender : public TLender {
+ public:
+  std::atomic<int> Wakes{0};
+
+ private:
+  void Wake() override { ++Wakes; }
+};
+
+// The batches of one call, each with the thread that ran it and its part.
+struct TBatches {
+  static constexpr int Count = 200;
+  std::atomic<int> Runs[Count] = {};
+  std::thread::id Ran[Count];
+  int Part[Count] = {};
+
+  void operator()(int part, int b) {
+    ++Runs[b];
+    Ran[b] = std::this_thread::get_id();
+    Part[b] = part;
+    // Long enough for a lender that is serving to come to its part.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+         std::chrono::steady_clock::now() < end;) {
+    }
+  }
+  bool Once() const {
+    return std::all_of(Runs, Runs + Count, [](const std::atomic<int>& runs) { return runs == 1; });
+  }
+  bool AnyOn(std::thread::id thread, int part) const {
+    for (int b = 0; b < Count; ++b)
+      if (Ran[b] == thread && Part[b] == part) return true;
+    return false;
+  }
+};
+
+// Exits with 0 when, on two processors: a lender that never comes to its call keeps the batches'
+// call waiting for nothing, their caller running every batch; one that serves takes the second
+// part on its own thread; a call that waits for every part, and batches not to be lent, are never
+// lent; and once lending has ended, the batches go to the helpers again.
+void LendOnTwoProcessors() {
+  alarm(30);  // a call that waits for a lender asleep ends here
+  if (!KeepToFirstProcessors(2)) std::exit(2);
+  const std::thread::id caller = std::this_thread::get_id();
+  bool kept = true;
+
+  TTestLender asleep;
+  LendProcessor(&asleep);
+  {
+    TBatches batches;
+    RunBatchesOnCores(TBatches::Count, batches, true);
+    kept = kept && batches.Once() && asleep.Wakes == 1;
+    for (int b = 0; b < TBatches::Count; ++b)
+      kept = kept && batches.Ran[b] == caller && batches.Part[b] == 0;
+  }
+
+  TTestLender serving;
+  std::atomic<bool> done{false};
+  std::thread lending([&] {
+    while (!done.load(std::memory_order_relaxed))
+      serving.Serve();
+  });
+  LendProcessor(&serving);
+  bool lent = false;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !lent && std::chrono::steady_clock::now() < end;) {
+    TBatches batches;
+    RunBatchesOnCores(TBatches::Count, batches, true);
+    kept = kept && batches.Once();
+    lent = batches.AnyOn(lending.get_id(), 1);
+  }
+  TParts waiting;
+  RunOnCores(2, waiting);
+  kept = kept && waiting.Once(2) && waiting.Ran[1] != lending.get_id() && waiting.Ran[1] != caller;
+  const int offered = serving.Wakes;
+  for (int call = 0; call < 20; ++call) {
+    TBatches batches;
+    RunBatchesOnCores(TBatches::Count, batches);
+    kept = kept && batches.Once() && !batches.AnyOn(lending.get_id(), 1);
+  }
+  kept = kept && serving.Wakes == offered;  // batches not to be lent were never offered
+
+  EndLending(&serving);
+  const int wakes = serving.Wakes;
+  for (int call = 0; call < 20; ++call) {
+    TBatches batches;
+    RunBatchesOnCores(TBatches::Count, batches, true);
+    kept = kept && batches.Once() && !batches.AnyOn(lending.get_id(), 1);
+  }
+  kept = kept && serving.Wakes == wakes;
+  done = true;
+  lending.join();
+  std::exit(kept && lent ? 0 : 1);
+}
+
+// Where helpers would share the sort's worker's processor, the worker lends it to the batches at
+// its own pace; a batch call never waits for a lender that has not come to it.
+TEST(Cores, OnTwoProcessorsTheBatchesAreLentAndNeverWaitForTheLender) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LendOnTwoProcessors(), testing::ExitedWithCode(0), "");
 }
 
 // Splits work from within part outer of a split: exits with 0 when the thread that ran that part

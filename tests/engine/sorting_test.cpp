@@ -5,17 +5,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <new>
 #include <semaphore>
 #include <thread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "address_space.h"
+#include "engine/cores.h"
 #include "engine/filling.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
+#include "processors.h"
 #include "run_harness.h"
 #include "sanitizers.h"
 
@@ -511,6 +516,40 @@ TEST(Counts, AnotherThreadSeesThoseOfTheStepAfterItAsked) {
   EXPECT_EQ(WithoutTime(run->Counts()), WithoutTime(atSteps.back()));
   goOn.release();
   run->Stop();
+}
+
+// Exits with 0 when, on two processors, a running sort's worker takes batches of the window's
+// ticks at its steps, every batch still running once.
+void WorkerLendsOnTwoProcessors() {
+  alarm(30);
+  if (!KeepToFirstProcessors(2)) std::exit(2);
+  auto run = TSorting::Create("Bubblesort", 20000, EOrders::Random, nullptr);
+  std::atomic<std::thread::id> worker{};
+  run->SetPacer([&worker](uint8_t, bool) { worker.store(std::this_thread::get_id()); });
+  run->Start();
+  bool lent = false;
+  bool once = true;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !lent && run->IsRunning() && std::chrono::steady_clock::now() < end;) {
+    constexpr int Batches = 100;
+    std::atomic<int> runs[Batches] = {};
+    std::atomic<bool> onWorker{false};
+    auto batch = [&](int, int b) {
+      ++runs[b];
+      if (std::this_thread::get_id() == worker.load()) onWorker = true;
+    };
+    RunBatchesOnCores(Batches, batch, true);
+    once = once && std::all_of(runs, runs + Batches, [](const auto& r) { return r == 1; });
+    lent = onWorker;
+  }
+  run->Stop();
+  std::exit(lent && once ? 0 : 1);
+}
+
+TEST(RunLending, OnTwoProcessorsTheWorkerTakesBatchesAtItsSteps) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WorkerLendsOnTwoProcessors(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
