@@ -55,9 +55,9 @@ void TCallBox::End(EUnbegun unbegun) {
   Serving_.store(false, std::memory_order_relaxed);
 }
 
-void TLender::Serve() {
+bool TLender::Serve() {
   const uint32_t call = Box_.Called_.load(std::memory_order_acquire);
-  if (call != Box_.Begun_.load(std::memory_order_relaxed)) Box_.Run(call);
+  return call != Box_.Begun_.load(std::memory_order_relaxed) && Box_.Run(call);
 }
 
 namespace {
@@ -127,8 +127,8 @@ void RunOnCores(int parts, void (*part)(void* context, int part), void* context,
   // Where the helpers would share the lender's processor, the lender takes the second part
   // instead, at its own pace: it is left out of a call it has not begun in time.
   static const bool shared = UsableProcessors() <= 3;
-  TLender* const lender = lend && parts == 2 && shared ? Lender.load(std::memory_order_acquire)
-                                                       : nullptr;
+  TLender* const lender =
+      lend && parts == 2 && shared ? Lender.load(std::memory_order_acquire) : nullptr;
   TCallBox* boxes[MostParts] = {};
   for (int p = 1; p < parts; ++p) {
     if (p == 1 && lender != nullptr) {

@@ -79,8 +79,8 @@ class TLender {
  public:
   virtual ~TLender() = default;
   // On the lending thread, once Wake has asked it to (after an acquire that saw Wake's release):
-  // runs the call offered, unless its caller has left it out.
-  void Serve();
+  // runs the call offered, unless its caller has left it out; whether it ran one.
+  bool Serve();
 
  protected:
   // From the caller's thread, after the call is offered: asks the lending thread, with release,

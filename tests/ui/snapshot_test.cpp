@@ -4,19 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
 
+#include "engine/cores.h"
 #include "engine/filling.h"
+#include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sorting_algorithm.h"
+#include "processors.h"
 #include "run_harness.h"
 #include "ui/snapshot.h"
+#include "ui/tick.h"
 
 namespace {
 
@@ -142,11 +149,11 @@ TEST(Snapshot, TheSmallestArraysAreTakenTickAfterTick) {
   }
 }
 
-// Ticks after many writes, which the threads of a tick take in batches of columns: scattered ones, runs across
-// columns (passed over whole), runs within a column (moved, and passed over when the moves come
-// thick), runs of one value, which empty rows of their columns, a value no run makes, which the
-// plot cannot be moved for (it is built from the copy instead), and writes to most of the array,
-// still taken column by column.
+// Ticks after many writes, which the threads of a tick take in batches of columns: scattered ones,
+// runs across columns (passed over whole), runs within a column (moved, and passed over when the
+// moves come thick), runs of one value, which empty rows of their columns, a value no run makes,
+// which the plot cannot be moved for (it is built from the copy instead), and writes to most of the
+// array, still taken column by column.
 TEST(Snapshot, ManyWritesOnSeveralCoresAsAWholeCopyWouldBe) {
   const int32_t n = 3000000;
   SeedRandom(11);
@@ -186,6 +193,57 @@ TEST(Snapshot, ManyWritesOnSeveralCoresAsAWholeCopyWouldBe) {
     whole.Build(snapshot.A().data(), snapshot.A().size(), 500, 300);
     EXPECT_TRUE(SameCentres(PlotOf(snapshot, 500, 300), whole));
   }
+}
+
+// A lender that serves on a thread of its own, as a sort's worker does at its steps.
+class TServingLender : public TLender {
+ public:
+  TServingLender()
+      : Thread_([this] {
+          while (!Done_.load(std::memory_order_relaxed))
+            if (Serve()) Served_.fetch_add(1, std::memory_order_relaxed);
+        }) {}
+  ~TServingLender() override {
+    Done_ = true;
+    Thread_.join();
+  }
+  int Served() const { return Served_.load(std::memory_order_relaxed); }
+
+ private:
+  void Wake() override {}
+  std::atomic<bool> Done_{false};
+  std::atomic<int> Served_{0};
+  std::thread Thread_;
+};
+
+// Exits with 0 when, on two processors, ticks whose batches are lent (a whole plot, and a run of
+// writes over most of the array) leave the snapshot as a whole copy would, and some were lent.
+void LentTicksOnTwoProcessors() {
+  alarm(120);
+  if (!KeepToFirstProcessors(2)) std::exit(2);
+  const auto n = static_cast<int32_t>(NTick::LentElements + NTick::LentElements / 8);
+  SeedRandom(5);
+  TIntArray a = MakeElements(n, EOrders::Random);
+  TServingLender lender;
+  LendProcessor(&lender);
+  TSnapshot snapshot;
+  bool kept = snapshot.Refresh(a, -1, -1, 300, 200);
+  for (int32_t i = 0; i + 1 < n; i += 2)
+    a.Exchange(static_cast<size_t>(i), static_cast<size_t>(i + 1));
+  kept = kept && snapshot.Refresh(a, -1, -1, 300, 200) &&
+         snapshot.Refreshed() == TSnapshot::ERefreshed::Written;
+  EndLending(&lender);
+  kept = kept && std::vector<int32_t>(snapshot.A().begin(), snapshot.A().end()) == Values(a);
+  TPlotRaster whole;
+  whole.Build(snapshot.A().data(), snapshot.A().size(), 300, 200);
+  kept = kept && SameCentres(PlotOf(snapshot, 300, 200), whole);
+  std::exit(kept && lender.Served() > 0 ? 0 : 1);
+}
+
+TEST(Snapshot, TicksLentToTheWorkersProcessorAsAWholeCopyWouldBe) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LentTicksOnTwoProcessors(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
