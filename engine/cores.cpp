@@ -62,11 +62,8 @@ bool TLender::Serve() {
 
 namespace {
 
-// A helper thread, which serves the calls of one part, asleep between them.
+// A helper thread, which serves the calls of one part (helper p, part p), asleep between them.
 struct THelper {
-  explicit THelper(int part) : Which(part) {}
-
-  const int Which;  // the part it runs
   TCallBox Box;
   std::unique_ptr<TThread> Thread;
 
@@ -88,7 +85,7 @@ THelper* Helper(int p) {
   static std::atomic<THelper*> made[MostParts]{};
   if (THelper* helper = made[p].load(std::memory_order_acquire)) return helper;
   try {
-    auto helper = std::make_unique<THelper>(p);
+    auto helper = std::make_unique<THelper>();
     helper->Thread = TThread::Create(&THelper::Serve, helper.get());
     made[p].store(helper.get(), std::memory_order_release);
     return helper.release();

@@ -18,6 +18,7 @@
 #include "engine/platform.h"
 #include "processors.h"
 #include "sanitizers.h"
+#include "test_lender.h"
 
 namespace {
 
@@ -96,16 +97,6 @@ TEST(Cores, BatchesLeaveTheWorkerAProcessor) {
   }
 }
 
-// A lender for the tests: counts the calls offered to it, which it serves only where a thread
-// calls Serve.
-class TTestLender : public TLender {
- public:
-  std::atomic<int> Wakes{0};
-
- private:
-  void Wake() override { ++Wakes; }
-};
-
 // The batches of one call, each with the thread that ran it and its part.
 struct TBatches {
   static constexpr int Count = 200;
@@ -142,22 +133,17 @@ void LendOnTwoProcessors() {
   const std::thread::id caller = std::this_thread::get_id();
   bool kept = true;
 
-  TTestLender asleep;
+  TTestLender asleep(false);
   LendProcessor(&asleep);
   {
     TBatches batches;
     RunBatchesOnCores(TBatches::Count, batches, true);
-    kept = kept && batches.Once() && asleep.Wakes == 1;
+    kept = kept && batches.Once() && asleep.Wakes() == 1;
     for (int b = 0; b < TBatches::Count; ++b)
       kept = kept && batches.Ran[b] == caller && batches.Part[b] == 0;
   }
 
-  TTestLender serving;
-  std::atomic<bool> done{false};
-  std::thread lending([&] {
-    while (!done.load(std::memory_order_relaxed))
-      serving.Serve();
-  });
+  TTestLender serving(true);
   LendProcessor(&serving);
   bool lent = false;
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -165,29 +151,28 @@ void LendOnTwoProcessors() {
     TBatches batches;
     RunBatchesOnCores(TBatches::Count, batches, true);
     kept = kept && batches.Once();
-    lent = batches.AnyOn(lending.get_id(), 1);
+    lent = batches.AnyOn(serving.Thread(), 1);
   }
   TParts waiting;
   RunOnCores(2, waiting);
-  kept = kept && waiting.Once(2) && waiting.Ran[1] != lending.get_id() && waiting.Ran[1] != caller;
-  const int offered = serving.Wakes;
+  kept = kept && waiting.Once(2) && waiting.Ran[1] != serving.Thread() && waiting.Ran[1] != caller;
+  const int offered = serving.Wakes();
   for (int call = 0; call < 20; ++call) {
     TBatches batches;
     RunBatchesOnCores(TBatches::Count, batches);
-    kept = kept && batches.Once() && !batches.AnyOn(lending.get_id(), 1);
+    kept = kept && batches.Once() && !batches.AnyOn(serving.Thread(), 1);
   }
-  kept = kept && serving.Wakes == offered;  // batches not to be lent were never offered
+  kept = kept && serving.Wakes() == offered;  // batches not to be lent were never offered
 
   EndLending(&serving);
-  const int wakes = serving.Wakes;
+  const int wakes = serving.Wakes();
   for (int call = 0; call < 20; ++call) {
     TBatches batches;
     RunBatchesOnCores(TBatches::Count, batches, true);
-    kept = kept && batches.Once() && !batches.AnyOn(lending.get_id(), 1);
+    kept = kept && batches.Once() && !batches.AnyOn(serving.Thread(), 1);
   }
-  kept = kept && serving.Wakes == wakes;
-  done = true;
-  lending.join();
+  kept = kept && serving.Wakes() == wakes;
+  serving.Stop();
   std::exit(kept && lent ? 0 : 1);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/sorting_algorithm.h"
 #include "processors.h"
 #include "run_harness.h"
+#include "test_lender.h"
 #include "ui/snapshot.h"
 #include "ui/tick.h"
 
@@ -195,27 +196,6 @@ TEST(Snapshot, ManyWritesOnSeveralCoresAsAWholeCopyWouldBe) {
   }
 }
 
-// A lender that serves on a thread of its own, as a sort's worker does at its steps.
-class TServingLender : public TLender {
- public:
-  TServingLender()
-      : Thread_([this] {
-          while (!Done_.load(std::memory_order_relaxed))
-            if (Serve()) Served_.fetch_add(1, std::memory_order_relaxed);
-        }) {}
-  ~TServingLender() override {
-    Done_ = true;
-    Thread_.join();
-  }
-  int Served() const { return Served_.load(std::memory_order_relaxed); }
-
- private:
-  void Wake() override {}
-  std::atomic<bool> Done_{false};
-  std::atomic<int> Served_{0};
-  std::thread Thread_;
-};
-
 // Exits with 0 when, on two processors, ticks whose batches are lent (a whole plot, and a run of
 // writes over most of the array) leave the snapshot as a whole copy would, and some were lent.
 void LentTicksOnTwoProcessors() {
@@ -224,7 +204,7 @@ void LentTicksOnTwoProcessors() {
   const auto n = static_cast<int32_t>(NTick::LentElements + NTick::LentElements / 8);
   SeedRandom(5);
   TIntArray a = MakeElements(n, EOrders::Random);
-  TServingLender lender;
+  TTestLender lender(true);
   LendProcessor(&lender);
   TSnapshot snapshot;
   bool kept = snapshot.Refresh(a, -1, -1, 300, 200);
@@ -237,7 +217,9 @@ void LentTicksOnTwoProcessors() {
   TPlotRaster whole;
   whole.Build(snapshot.A().data(), snapshot.A().size(), 300, 200);
   kept = kept && SameCentres(PlotOf(snapshot, 300, 200), whole);
-  std::exit(kept && lender.Served() > 0 ? 0 : 1);
+  kept = kept && lender.Served() > 0;
+  lender.Stop();
+  std::exit(kept ? 0 : 1);
 }
 
 TEST(Snapshot, TicksLentToTheWorkersProcessorAsAWholeCopyWouldBe) {
