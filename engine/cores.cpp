@@ -33,6 +33,22 @@ void TCallBox::Offer(void (*part)(void*, int), void* context, int which) {
   Called_.fetch_add(1, std::memory_order_release);
 }
 
+// The calls' words sleep and wake through the system's own wait on a word (WaitOnWord), not
+// std::atomic's wait and notify: libstdc++ 12's notify_one skips the wake when its count of waiters
+// reads zero, and that count is read after a plain release store without a fence, so that a waiter
+// that had just looked at the word's old value slept on (a caller and two helpers lost a wake
+// within a second of short calls).
+void TCallBox::Notify() {
+  WakeWordWaiters(Called_);
+}
+
+uint32_t TCallBox::Await(uint32_t served) {
+  uint32_t called;
+  while ((called = Called_.load(std::memory_order_acquire)) == served)
+    WaitOnWord(Called_, served);
+  return called;
+}
+
 bool TCallBox::Run(uint32_t call) {
   if (!Take(call)) return false;  // its caller left it out
   const bool inPart = InPart;
@@ -40,7 +56,7 @@ bool TCallBox::Run(uint32_t call) {
   Part_(Context_, Which_);
   InPart = inPart;
   Done_.store(call, std::memory_order_release);
-  Done_.notify_one();
+  WakeWordWaiters(Done_);
   return true;
 }
 
@@ -49,7 +65,7 @@ void TCallBox::End(EUnbegun unbegun) {
   if (unbegun == EUnbegun::Wait || !Take(call)) {
     for (uint32_t done = Done_.load(std::memory_order_acquire); done != call;
          done = Done_.load(std::memory_order_acquire)) {
-      Done_.wait(done, std::memory_order_acquire);
+      WaitOnWord(Done_, done);
     }
   }
   Serving_.store(false, std::memory_order_relaxed);

@@ -46,12 +46,9 @@ class TCallBox {
   // is Wait, leaving it out where not.
   void End(EUnbegun unbegun);
   // The caller, after Offer: wakes a thread asleep in Await.
-  void Notify() { Called_.notify_one(); }
+  void Notify();
   // The thread: waits, asleep, for a call after call number served; the number of the last one.
-  uint32_t Await(uint32_t served) {
-    Called_.wait(served, std::memory_order_acquire);
-    return Called_.load(std::memory_order_acquire);
-  }
+  uint32_t Await(uint32_t served);
   // The thread: runs call number call unless it was left out; whether it ran.
   bool Run(uint32_t call);
 

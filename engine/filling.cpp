@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "engine/almost_sorted.h"
+#include "engine/cores.h"
 #include "engine/draw_stream.h"
+#include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/sfmt.h"
-#include "engine/cores.h"
 
 namespace {
 
@@ -128,9 +129,9 @@ template <class TPart>
 bool FillOnTwoCores(int32_t n, int32_t split, const TFillProgress& progress, TPart& first,
                     TPart& second, const TPart*& last) {
   enum : int { Nobody, First, Second };
-  std::atomic<int> owner{Nobody};      // who makes the elements from split on
-  std::atomic<int32_t> secondMade{0};  // how many of them second has made
-  std::atomic<bool> stop{false};       // second is to stop: first makes them, or the filling ends
+  std::atomic<int> owner{Nobody};       // who makes the elements from split on
+  std::atomic<uint32_t> secondMade{0};  // how many of them second has made (a word to wait on)
+  std::atomic<bool> stop{false};        // second is to stop: first makes them, or the filling ends
   bool whole = false;
   last = &first;
   auto parts = [&](int part) {
@@ -140,8 +141,8 @@ bool FillOnTwoCores(int32_t n, int32_t split, const TFillProgress& progress, TPa
       for (int32_t made = split; made < n && !stop.load(std::memory_order_relaxed);) {
         made += std::min(n - made, FillChunk);
         second.Make(made);
-        secondMade.store(made - split, std::memory_order_release);
-        secondMade.notify_one();
+        secondMade.store(static_cast<uint32_t>(made - split), std::memory_order_release);
+        WakeWordWaiters(secondMade);
       }
       return;
     }
@@ -158,10 +159,11 @@ bool FillOnTwoCores(int32_t n, int32_t split, const TFillProgress& progress, TPa
     }
     // The helper makes them: progress is told at each of its chunks meanwhile (the split itself
     // was told with this thread's last chunk).
-    for (int32_t made = secondMade.load(std::memory_order_acquire); made < n - split;
+    for (uint32_t made = secondMade.load(std::memory_order_acquire);
+         static_cast<int32_t>(made) < n - split;
          made = secondMade.load(std::memory_order_acquire)) {
-      if (made > 0 && !Tell(progress, split + made)) return;
-      secondMade.wait(made, std::memory_order_acquire);
+      if (made > 0 && !Tell(progress, split + static_cast<int32_t>(made))) return;
+      WaitOnWord(secondMade, made);
     }
     last = &second;
     whole = Tell(progress, n);

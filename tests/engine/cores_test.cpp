@@ -78,6 +78,36 @@ TEST(Cores, EveryBatchRunsOnceOnThePartsThreads) {
   EXPECT_TRUE(consistent);
 }
 
+// Makes many short calls, as light ticks and the filling make them, for up to five seconds: exits
+// with 0 when each returned and ran every batch once. A wake lost between the caller and a helper
+// leaves one asleep for good, and the child ends at its alarm.
+void ManyShortCalls() {
+  alarm(30);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::atomic<int> ran{0};
+  for (int call = 0; call < 2000000 && std::chrono::steady_clock::now() < end; ++call) {
+    const int batches = call % 8;  // none to a few: the helpers often come too late to take one
+    ran = 0;
+    if (call % 50 == 49) {
+      auto halves = [&](int) { ++ran; };
+      RunOnTwoCores(halves);
+      if (ran != 2) std::exit(1);
+    } else {
+      auto batch = [&](int, int) { ++ran; };
+      RunBatchesOnCores(batches, batch);
+      if (ran != batches) std::exit(1);
+    }
+  }
+  std::exit(0);
+}
+
+// Each call's end and each new call wake whoever sleeps on them. With std::atomic's wait and
+// notify of libstdc++ 12 a caller slept on within a second of such calls.
+TEST(Cores, ManyShortCallsLoseNoWake) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ManyShortCalls(), testing::ExitedWithCode(0), "");
+}
+
 // Exits with 0 when batches are shared by that many parts in a process allowed the first
 // `processors` of the processors it may run on, from its start.
 void BatchPartsOn(int processors, int parts) {
