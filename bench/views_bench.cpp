@@ -506,7 +506,9 @@ void RegisterFrames() {
 // A run of 99,999,999 random elements with the slider at no pacing, from the click on "Start" to
 // the run's end in the window's own main loop: the filling (fill_s, in the click's handler), the
 // run (run_s), and the frames on the screen and the processor time while it runs, as BM_Frames
-// counts them.
+// counts them. first_frame_s tells a late start from frames lost in the run: the first tick
+// refreshes the whole new copy, and where the pages it touches first are slow to come (memory
+// that a virtual machine gave back to its host) the run's first frame waits for them.
 void BM_Unpaced(benchmark::State& state, const char* algorithm, EShown shown) {
   constexpr int32_t N = 99999999;
   if (!Show(state, shown)) return;
